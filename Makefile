@@ -1,0 +1,32 @@
+# Quick start: `make run` starts the timer, `make test` runs every test. Both first install
+# whatever is missing (tools/setup.sh) and build into build/.
+JOBS ?= $(shell nproc)
+APP_BUILD := build/app
+TEST_BUILD := build/test
+RUN_DIR := build/run
+
+.PHONY: run test setup app clean format
+
+setup:
+	@tools/setup.sh
+
+app: setup
+	cmake -S . -B $(APP_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(APP_BUILD) -j $(JOBS)
+
+# The timer runs in a working folder of its own, with the wave files beside it.
+run: app
+	mkdir -p $(RUN_DIR)
+	cp -n assets/DING.WAV assets/chime.WAV $(RUN_DIR)/ 2>/dev/null || true
+	cd $(RUN_DIR) && ../app/zorabo
+
+test: setup
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORABO_SANITIZE=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+
+format:
+	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/program.h"
+#include "runtime/forms_runtime.h"
+
+namespace zorabo {
+
+// Start-up, from process start to the main loop.
+void startUp(Program& p);
+void MAINFORM_START(Program& p);
+
+// The main loop (never returns) and its key poll.
+[[noreturn]] void mainLoop(Program& p);
+void keyPoll(Program& p);
+void MAINFORM_SETFOCUS(Program& p);
+
+// Shutdown.
+void MAINFORM_END(Program& p);
+
+// The wall-clock routine.
+void wallClock(Program& p);
+
+// Every procedure the forms runtime can call, by name.
+[[nodiscard]] ProcedureTable procedures(Program& p);
+
+// The whole program on a runtime: builds the form, runs start-up and the main loop, and
+// returns the exit code (non-zero after an error report).
+[[nodiscard]] int runProgram(FormsRuntime& runtime);
+
+}  // namespace zorabo

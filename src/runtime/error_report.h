@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/runtime_error.h"
+
+namespace zorabo {
+
+// The error report's text (UTF-8, Japanese): error number and its meaning, where it
+// happened and what went wrong.
+[[nodiscard]] std::string errorReportText(const RuntimeError& error);
+
+}  // namespace zorabo

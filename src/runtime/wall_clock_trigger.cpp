@@ -1,0 +1,20 @@
+#include "runtime/wall_clock_trigger.h"
+
+namespace zorabo {
+
+void WallClockTrigger::runIfDue() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+    while (due_) {
+        due_ = false;
+        routine_();
+    }
+}
+
+}  // namespace zorabo

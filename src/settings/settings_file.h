@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/cp932.h"
+#include "text/integer.h"
+
+namespace zorabo {
+
+// The seven values of the settings file, in the order of its line.
+struct Settings {
+    Integer formX = 0;
+    Integer formY = 0;
+    Integer startPage = 0;
+    Integer endPage = 0;
+    Integer interval = 0;
+    Integer chime = 0;
+    Cp932 elapsedText;
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+inline constexpr std::string_view kSettingsFileName = "QX.INI";
+
+// What start-up takes when there is no settings file: the values the form itself shows.
+[[nodiscard]] Settings formDefaults();
+
+// The line as written: seven comma-separated fields, the text field quoted, CR LF.
+[[nodiscard]] std::string formatSettingsLine(const Settings& settings);
+
+// Reads the seven fields from the file's bytes. A malformed content is a runtime error
+// that names the file, the field and what is wrong.
+[[nodiscard]] Settings parseSettings(std::string_view content, std::string_view fileName);
+
+// Reads the named file relative to the current directory; nullopt when it does not exist.
+// A file that exists but cannot be read or is malformed is a runtime error.
+[[nodiscard]] std::optional<Settings> readSettingsFile(std::string_view fileName);
+
+// Replaces the named file as a whole: the line goes to a temporary file in the same
+// directory, is flushed to disk and renamed over the old one. On failure the old file
+// stays as it was and the error is a runtime error.
+void writeSettingsFile(std::string_view fileName, const Settings& settings);
+
+}  // namespace zorabo

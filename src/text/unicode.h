@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/cp932.h"
+
+namespace zorabo {
+
+// Conversions between the program's code page 932 texts and UTF-8, through the system's
+// converter. A text with no counterpart gives nullopt (toCp932) or is decoded with U+FFFD
+// for each byte that is not code page 932 (toUtf8).
+[[nodiscard]] std::optional<Cp932> toCp932(std::string_view utf8);
+[[nodiscard]] std::string toUtf8(const Cp932& text);
+
+}  // namespace zorabo

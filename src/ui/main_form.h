@@ -1,0 +1,10 @@
+#pragma once
+
+#include "runtime/form_description.h"
+
+namespace zorabo {
+
+// The main form: the window and its 26 controls, in creation order.
+[[nodiscard]] const FormDescription& mainForm();
+
+}  // namespace zorabo
