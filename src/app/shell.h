@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/program.h"
 #include "runtime/forms_runtime.h"
 
@@ -24,7 +26,9 @@ void wallClock(Program& p);
 [[nodiscard]] ProcedureTable procedures(Program& p);
 
 // The whole program on a runtime: builds the form, runs start-up and the main loop, and
-// returns the exit code (non-zero after an error report).
-[[nodiscard]] int runProgram(FormsRuntime& runtime);
+// returns the exit code (non-zero after an error report). `onStart` sees the state record
+// as soon as it exists (tests read its variables).
+[[nodiscard]] int runProgram(FormsRuntime& runtime,
+                             const std::function<void(const Program&)>& onStart = {});
 
 }  // namespace zorabo

@@ -11,7 +11,7 @@ namespace zorabo {
 
 // The form's events, oldest first, delivered one at a time to the procedure of their name.
 class EventQueue {
-public:
+  public:
     static constexpr std::size_t kCapacity = 64;
 
     void setProcedures(ProcedureTable procedures) { procedures_ = std::move(procedures); }
@@ -36,7 +36,7 @@ public:
 
     void clear() { queue_.clear(); }
 
-private:
+  private:
     void run(const std::string& name, const Procedure& procedure);
 
     ProcedureTable procedures_;

@@ -21,7 +21,7 @@ using ProcedureTable = std::map<std::string, Procedure, std::less<>>;
 // Everything the program asks of the platform. Operations on a control take a reference
 // bound by find(); truth arguments are -1 or 0, anything else is a runtime error.
 class FormsRuntime {
-public:
+  public:
     virtual ~FormsRuntime() = default;
 
     // Builds the form hidden from its description and queues its START event.

@@ -21,7 +21,7 @@ inline constexpr int kNoSuchControl = 730;
 // `position` names where it happened (a procedure or a step of start-up); the runtime
 // fills it in with the running procedure when the thrower did not.
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     RuntimeError(int number, const std::string& detail, std::string position = {})
         : std::runtime_error(detail), number_(number), position_(std::move(position)) {}
 
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] const std::string& position() const { return position_; }
     void setPosition(std::string position) { position_ = std::move(position); }
 
-private:
+  private:
     int number_;
     std::string position_;
 };

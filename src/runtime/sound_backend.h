@@ -7,7 +7,7 @@ namespace zorabo {
 
 // One opened sound of a backend.
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     virtual void playFromStart() = 0;  // restarts it when it is playing
     [[nodiscard]] virtual bool playing() const = 0;
@@ -16,7 +16,7 @@ public:
 
 // What the sound-command interpreter needs of a platform's sound output.
 class SoundBackend {
-public:
+  public:
     virtual ~SoundBackend() = default;
     // Opens the wave file of that name; nullptr when it is missing or unreadable.
     [[nodiscard]] virtual std::unique_ptr<Sound> open(const std::string& fileName) = 0;

@@ -14,13 +14,13 @@ namespace zorabo {
 // device keeps the answer of its last command, empty when it gave none or failed.
 // No command ever raises an error.
 class SoundCommands {
-public:
+  public:
     explicit SoundCommands(SoundBackend& backend) : backend_(backend) {}
 
     void send(int device, const Cp932& command);
     [[nodiscard]] Cp932 answer(int device) const;
 
-private:
+  private:
     SoundBackend& backend_;
     std::map<std::string, std::unique_ptr<Sound>> aliases_;
     std::map<int, Cp932> answers_;

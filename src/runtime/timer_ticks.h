@@ -4,7 +4,7 @@ namespace zorabo {
 
 // TIMER1's count: a base period of 100 ms, its TIMER event on every tenth expiry.
 class TimerTicks {
-public:
+  public:
     static constexpr int kBasePeriodMs = 100;
     static constexpr int kExpiriesPerTick = 10;
 
@@ -33,7 +33,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool on_ = false;
     int expiries_ = 0;
 };

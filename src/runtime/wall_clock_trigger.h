@@ -8,7 +8,7 @@ namespace zorabo {
 // routine due; it runs at the next processing point outside any handler, never inside
 // itself. A tick while it is due adds nothing.
 class WallClockTrigger {
-public:
+  public:
     void start(std::function<void()> routine) { routine_ = std::move(routine); }
     [[nodiscard]] bool started() const { return static_cast<bool>(routine_); }
 
@@ -22,7 +22,7 @@ public:
     // Runs the routine if it is due and not already running.
     void runIfDue();
 
-private:
+  private:
     std::function<void()> routine_;
     bool due_ = false;
     bool running_ = false;

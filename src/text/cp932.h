@@ -10,7 +10,7 @@ namespace zorabo {
 // A text as the program holds it: bytes in code page 932 (Shift JIS). Conversion to and
 // from Unicode happens only at the edges (text/unicode.h).
 class Cp932 {
-public:
+  public:
     Cp932() = default;
     explicit Cp932(std::string bytes) : bytes_(std::move(bytes)) {}
     explicit Cp932(const char* bytes) : bytes_(bytes) {}
@@ -30,7 +30,7 @@ public:
     friend bool operator==(const Cp932&, const Cp932&) = default;
     friend auto operator<=>(const Cp932&, const Cp932&) = default;
 
-private:
+  private:
     std::string bytes_;
 };
 

@@ -64,6 +64,8 @@ constexpr FormDescription kMainForm{
 
 }  // namespace
 
-const FormDescription& mainForm() { return kMainForm; }
+const FormDescription& mainForm() {
+    return kMainForm;
+}
 
 }  // namespace zorabo

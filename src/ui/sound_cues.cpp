@@ -21,9 +21,13 @@ void openCues(Program& p) {
     send(p, p.CHIMEOBJ, "open chime.WAV alias wave2");
 }
 
-void playPageCue(Program& p) { send(p, p.DINGOBJ, "play wave1 from 0"); }
+void playPageCue(Program& p) {
+    send(p, p.DINGOBJ, "play wave1 from 0");
+}
 
-void playEndCue(Program& p) { send(p, p.CHIMEOBJ, "play wave2 from 0"); }
+void playEndCue(Program& p) {
+    send(p, p.CHIMEOBJ, "play wave2 from 0");
+}
 
 void closeCues(Program& p) {
     stopAndClose(p, p.DINGOBJ, "status wave1 mode", "stop wave1");

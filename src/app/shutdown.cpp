@@ -1,0 +1,17 @@
+#include "app/shell.h"
+#include "settings/settings_file.h"
+#include "ui/sound_cues.h"
+
+namespace zorabo {
+
+void MAINFORM_END(Program& p) {
+    FormsRuntime& rt = p.runtime;
+    p.STPAGE = toInteger(p.STPAGE + p.PAGECNT);
+    const Integer left = toInteger(rt.formLeft());
+    const Integer top = toInteger(rt.formTop());
+    writeSettingsFile(kSettingsFileName,
+                      Settings{left, top, p.STPAGE, p.ENDPAGE, p.INTSEC, p.CHIME, p.ELAPSEDTEXT});
+    closeCues(p);
+}
+
+}  // namespace zorabo

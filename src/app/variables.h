@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "app/program.h"
+#include "text/cp932.h"
+
+namespace zorabo {
+
+// A program variable's value as a test reads it: numbers (Integer, Float, window handles,
+// control references as their index) or texts.
+using VariableValue = std::variant<double, Cp932>;
+
+// The variable of that name ("STPAGE", table elements as "CTRLHWND(3)"); nullopt if the
+// program has no such variable.
+[[nodiscard]] std::optional<VariableValue> variable(const Program& p, std::string_view name);
+
+}  // namespace zorabo
