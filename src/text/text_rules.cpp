@@ -1,0 +1,241 @@
+#include "text/text_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "text/unicode.h"
+
+namespace zorabo {
+namespace {
+
+constexpr unsigned char kFirstPrintable = 0x20;  // the blank
+constexpr unsigned char kLastPrintable = 0x7E;   // "~"
+constexpr std::size_t kPrintableCount = kLastPrintable - kFirstPrintable + 1;
+
+// Bytes of the character that starts at `index`: two for a lead byte with a byte after it.
+std::size_t characterLength(std::string_view bytes, std::size_t index) {
+    const bool lead = isLeadByte(static_cast<unsigned char>(bytes[index]));
+    return lead && index + 1 < bytes.size() ? 2 : 1;
+}
+
+std::string threeByteUtf8(char32_t codePoint) {
+    // Every full-width form lies in U+0800..U+FFFF, which UTF-8 writes in three bytes.
+    return {static_cast<char>(0xE0 | (codePoint >> 12)),
+            static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (codePoint & 0x3F))};
+}
+
+// Code page 932 bytes of the full-width form of each printable ASCII character, taken from
+// the system's converter: U+3000 for the blank, U+FF01..U+FF5E for "!".."~".
+const std::array<std::string, kPrintableCount>& fullWidthForms() {
+    static const auto forms = [] {
+        std::array<std::string, kPrintableCount> result;
+        result[0] = toCp932(threeByteUtf8(U'\u3000')).value().bytes();
+        for (std::size_t i = 1; i < kPrintableCount; ++i) {
+            result[i] =
+                toCp932(threeByteUtf8(U'\uFF00' + static_cast<char32_t>(i))).value().bytes();
+        }
+        return result;
+    }();
+    return forms;
+}
+
+bool isBlank(std::string_view character) {
+    return character == " " || character == "\x81\x40";
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isSign(char c) {
+    return c == '+' || c == '-';
+}
+
+// The digit's value in any base up to 16, or -1 for a character that is no digit.
+int digitValue(char c) {
+    if (isDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The unsigned number formed by the leading digits of `base` in `digits`; 0 when none.
+double unsignedValue(std::string_view digits, int base) {
+    double value = 0;
+    for (const char c : digits) {
+        const int digit = digitValue(c);
+        if (digit < 0 || digit >= base) {
+            break;
+        }
+        value = value * base + digit;
+    }
+    return value;
+}
+
+// Reads the decimal form at the start of a text: [sign] digits [. digits] [E|e|D|d [sign]
+// digits]. Reading stops at the first character that does not fit it.
+class DecimalScanner {
+  public:
+    explicit DecimalScanner(std::string_view text) : text_(text) {
+        if (pos_ < text_.size() && isSign(text_[pos_])) {
+            negative_ = text_[pos_] == '-';
+            ++pos_;
+        }
+        whole_ = digits();
+        if (next() == '.') {
+            ++pos_;
+            fraction_ = digits();
+        }
+        const char letter = next();
+        if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+            ++pos_;
+            if (isSign(next())) {
+                exponentNegative_ = next() == '-';
+                ++pos_;
+            }
+            exponent_ = digits();
+        }
+    }
+
+    [[nodiscard]] double value() const {
+        const std::string mantissa = std::string(whole_) + std::string(fraction_);
+        const std::size_t firstSignificant = mantissa.find_first_not_of('0');
+        if (firstSignificant == std::string::npos) {
+            return 0;
+        }
+        std::string form = std::string(whole_.empty() ? "0" : whole_);
+        if (!fraction_.empty()) {
+            form += '.';
+            form += fraction_;
+        }
+        if (!exponent_.empty()) {
+            form += exponentNegative_ ? "e-" : "e+";
+            form += exponent_;
+        }
+        double magnitude = 0;
+        const auto parsed = std::from_chars(form.data(), form.data() + form.size(), magnitude,
+                                            std::chars_format::general);
+        if (parsed.ec == std::errc::result_out_of_range) {
+            // Digits before the point, counted from the first significant one, plus the
+            // exponent: positive for a number too large for a double, else too small.
+            const std::int64_t order = static_cast<std::int64_t>(whole_.size()) -
+                                       static_cast<std::int64_t>(firstSignificant) +
+                                       exponentValue();
+            magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        }
+        return negative_ ? -magnitude : magnitude;
+    }
+
+  private:
+    [[nodiscard]] char next() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+
+    std::string_view digits() {
+        const std::size_t start = pos_;
+        while (isDigit(next())) {
+            ++pos_;
+        }
+        return text_.substr(start, pos_ - start);
+    }
+
+    [[nodiscard]] std::int64_t exponentValue() const {
+        // Far beyond any exponent a double can reach; saturating here keeps the sum exact.
+        constexpr std::int64_t kLimit = std::int64_t{1} << 40;
+        std::int64_t value = 0;
+        for (const char c : exponent_) {
+            value = std::min(kLimit, value * 10 + (c - '0'));
+        }
+        return exponentNegative_ ? -value : value;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    bool negative_ = false;
+    std::string_view whole_;
+    std::string_view fraction_;
+    bool exponentNegative_ = false;
+    std::string_view exponent_;
+};
+
+}  // namespace
+
+Cp932 numberText(double wholeNumber) {
+    if (wholeNumber == 0) {
+        return Cp932("0");  // also for -0
+    }
+    // Room for every digit of the largest double.
+    std::array<char, std::numeric_limits<double>::max_exponent10 + 3> buffer;
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), wholeNumber,
+                              std::chars_format::fixed, 0)
+                    .ptr;
+    return Cp932(std::string(buffer.data(), end));
+}
+
+Cp932 fullWidth(const Cp932& text) {
+    const std::string_view bytes = text.bytes();
+    const auto& forms = fullWidthForms();
+    std::string result;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = characterLength(bytes, i);
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (length == 1 && byte >= kFirstPrintable && byte <= kLastPrintable) {
+            result += forms[byte - kFirstPrintable];
+        } else {
+            result += bytes.substr(i, length);
+        }
+        i += length;
+    }
+    return Cp932(std::move(result));
+}
+
+Cp932 trimBlanks(const Cp932& text) {
+    const std::string_view bytes = text.bytes();
+    std::size_t begin = std::string_view::npos;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = characterLength(bytes, i);
+        if (!isBlank(bytes.substr(i, length))) {
+            if (begin == std::string_view::npos) {
+                begin = i;
+            }
+            end = i + length;
+        }
+        i += length;
+    }
+    if (begin == std::string_view::npos) {
+        return Cp932();
+    }
+    return Cp932(std::string(bytes.substr(begin, end - begin)));
+}
+
+double textToNumber(const Cp932& text) {
+    std::string_view rest = text.bytes();
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    const char first = rest.empty() ? '\0' : rest[0];
+    const char second = rest.size() > 1 ? rest[1] : '\0';
+    if (first == '&') {
+        if (second == 'H' || second == 'h') {
+            return unsignedValue(rest.substr(2), 16);
+        }
+        if (second == 'O' || second == 'o') {
+            return unsignedValue(rest.substr(2), 8);
+        }
+        return 0;
+    }
+    const bool decimal = isDigit(first) || (isSign(first) && (isDigit(second) || second == '.')) ||
+                         (first == '.' && isDigit(second));
+    return decimal ? DecimalScanner(rest).value() : 0;
+}
+
+}  // namespace zorabo
