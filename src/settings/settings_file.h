@@ -34,12 +34,13 @@ inline constexpr std::string_view kSettingsFileName = "QX.INI";
 [[nodiscard]] Settings parseSettings(std::string_view content, std::string_view fileName);
 
 // Reads the named file relative to the current directory; nullopt when it does not exist.
-// A file that exists but cannot be read or is malformed is a runtime error.
+// A file that exists but cannot be read, is larger than any settings line needs or is
+// malformed is a runtime error.
 [[nodiscard]] std::optional<Settings> readSettingsFile(std::string_view fileName);
 
 // Replaces the named file as a whole: the line goes to a temporary file in the same
 // directory, is flushed to disk and renamed over the old one. On failure the old file
-// stays as it was and the error is a runtime error.
+// stays as it was, no temporary file is left and the error is a runtime error.
 void writeSettingsFile(std::string_view fileName, const Settings& settings);
 
 }  // namespace zorabo

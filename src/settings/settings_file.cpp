@@ -1,0 +1,136 @@
+#include "settings/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runtime/runtime_error.h"
+
+namespace zorabo {
+
+namespace {
+
+// No settings line needs more; a larger file is not one this program wrote.
+constexpr std::size_t kFileSizeLimit = 64 * 1024;
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool valid() const { return fd_ >= 0; }
+
+    // Closes now so that the error of the close itself can be reported.
+    [[nodiscard]] bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void failAccess(std::string_view fileName, std::string_view action, int error) {
+    throw RuntimeError(
+        error_number::kFileAccess,
+        std::string(fileName) + ": cannot be " + std::string(action) + ": " + std::strerror(error));
+}
+
+[[nodiscard]] bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The permissions an ordinary newly created file gets.
+[[nodiscard]] mode_t createdFileMode() {
+    // umask can only be read by setting it; the program saves from its one thread.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+
+}  // namespace
+
+std::optional<Settings> readSettingsFile(std::string_view fileName) {
+    const std::string name(fileName);
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        failAccess(fileName, "opened", errno);
+    }
+    std::string content;
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failAccess(fileName, "read", errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer.data(), static_cast<std::size_t>(got));
+        if (content.size() > kFileSizeLimit) {
+            throw RuntimeError(
+                error_number::kOverflow,
+                name + ": the file is larger than " + std::to_string(kFileSizeLimit) + " bytes");
+        }
+    }
+    return parseSettings(content, fileName);
+}
+
+void writeSettingsFile(std::string_view fileName, const Settings& settings) {
+    const std::string line = formatSettingsLine(settings);
+    const std::string name(fileName);
+    std::string temporaryName = name + ".XXXXXX";
+    FileDescriptor file(::mkostemp(temporaryName.data(), O_CLOEXEC));
+    if (!file.valid()) {
+        failAccess(fileName, "written", errno);
+    }
+    const auto discard = [&](std::string_view action) {
+        const int error = errno;
+        ::unlink(temporaryName.c_str());
+        failAccess(fileName, action, error);
+    };
+    if (::fchmod(file.get(), createdFileMode()) != 0) {
+        discard("written");
+    }
+    if (!writeAll(file.get(), line) || ::fsync(file.get()) != 0) {
+        discard("written");
+    }
+    if (!file.close()) {
+        discard("written");
+    }
+    if (::rename(temporaryName.c_str(), name.c_str()) != 0) {
+        discard("replaced");
+    }
+}
+
+}  // namespace zorabo
