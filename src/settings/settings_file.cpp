@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "runtime/runtime_error.h"
@@ -106,6 +107,21 @@ std::optional<Settings> readSettingsFile(std::string_view fileName) {
     return parseSettings(content, fileName);
 }
 
+namespace {
+// The rename lasts through a power cut only once the folder is on disk too. The new file is
+// in place already, so a failure here is not reported.
+void syncFolderOf(const std::string& name) {
+    std::string folder = std::filesystem::path(name).parent_path().string();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) {
+        ::fsync(dir.get());
+    }
+}
+}  // namespace
+
 void writeSettingsFile(std::string_view fileName, const Settings& settings) {
     const std::string line = formatSettingsLine(settings);
     const std::string name(fileName);
@@ -131,6 +147,7 @@ void writeSettingsFile(std::string_view fileName, const Settings& settings) {
     if (::rename(temporaryName.c_str(), name.c_str()) != 0) {
         discard("replaced");
     }
+    syncFolderOf(name);
 }
 
 }  // namespace zorabo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/program.h"
+#include "app/shell.h"
+#include "runtime/sim/sim_runtime.h"
+#include "text/unicode.h"
+#include "ui/main_form.h"
+
+namespace zorabo::testing {
+
+// A program started on the simulated runtime, in an empty folder of its own (so start-up
+// takes the form's defaults), ready for its procedures to be called directly.
+class ProgramFixture : public ::testing::Test {
+  protected:
+    ProgramFixture() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("zorabo-program-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        rt.load(mainForm(), procedures(p));
+        startUp(p);
+    }
+    ~ProgramFixture() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    // The text a control shows, as UTF-8.
+    std::string shown(ControlRef control) const { return toUtf8(rt.text(control)); }
+
+    SimRuntime rt;
+    Program p{rt};
+
+  private:
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+}  // namespace zorabo::testing
