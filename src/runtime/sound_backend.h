@@ -5,11 +5,12 @@
 
 namespace zorabo {
 
-// One opened sound of a backend.
+// One opened sound of a backend. Destroying it closes it and silences it.
 class Sound {
   public:
     virtual ~Sound() = default;
     virtual void playFromStart() = 0;  // restarts it when it is playing
+    // True from playFromStart() for as long as the sound lasts, unless stopped.
     [[nodiscard]] virtual bool playing() const = 0;
     virtual void stop() = 0;
 };

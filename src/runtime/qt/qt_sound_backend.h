@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/sound_backend.h"
+#include "runtime/timed_sound.h"
+
+namespace zorabo {
+
+// Milliseconds of the steady clock.
+[[nodiscard]] std::int64_t steadyMilliseconds();
+
+// Sounds through Qt Multimedia, one sound effect for each opened file so that sounds can
+// overlap. A file name is looked for in each search folder in turn, exactly as written;
+// the first file of that name must be a wave file for the open to succeed. A sound is
+// loaded when it is opened and plays for the length its header gives: whether an output
+// device took it is never waited for, so a missing sound server costs nothing but the
+// sound.
+class QtSoundBackend : public SoundBackend {
+  public:
+    explicit QtSoundBackend(std::vector<std::filesystem::path> searchFolders,
+                            MillisecondClock now = steadyMilliseconds);
+
+    [[nodiscard]] std::unique_ptr<Sound> open(const std::string& fileName) override;
+
+  private:
+    [[nodiscard]] std::optional<std::filesystem::path> locate(const std::string& fileName) const;
+
+    std::vector<std::filesystem::path> searchFolders_;
+    MillisecondClock now_;
+};
+
+}  // namespace zorabo

@@ -1,0 +1,17 @@
+#include "runtime/sim/sim_sound_backend.h"
+
+#include <filesystem>
+
+#include "runtime/wave_info.h"
+
+namespace zorabo {
+
+std::unique_ptr<Sound> SimSoundBackend::open(const std::string& fileName) {
+    const auto info = readWaveInfo(std::filesystem::path(fileName));
+    if (!info) {
+        return nullptr;
+    }
+    return std::make_unique<TimedSound>(info->lengthMs(), now_);
+}
+
+}  // namespace zorabo

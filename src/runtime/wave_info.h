@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <optional>
+
+namespace zorabo {
+
+// What the header of a RIFF wave file says about its sound.
+struct WaveInfo {
+    std::uint16_t formatTag = 0;  // 1 is integer PCM
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t byteRate = 0;  // bytes a second
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    std::uint32_t dataBytes = 0;
+
+    // How long the sound lasts, in whole milliseconds (rounded down).
+    [[nodiscard]] std::int64_t lengthMs() const {
+        return static_cast<std::int64_t>(dataBytes) * 1000 / byteRate;
+    }
+};
+
+// Reads the header of a wave file: the RIFF/WAVE signature, the "fmt " chunk and the size
+// of the "data" chunk after it, skipping any other chunk. Only uncompressed sound is taken
+// (integer PCM, float, or either in the extensible format), with a byte rate and block size
+// that agree with its channels, rate and sample width. Nothing when the stream is not such
+// a file or is truncated, that is, when a chunk it declares reaches past its end.
+[[nodiscard]] std::optional<WaveInfo> readWaveInfo(std::istream& in);
+[[nodiscard]] std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file);
+
+}  // namespace zorabo

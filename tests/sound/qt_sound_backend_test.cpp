@@ -1,0 +1,208 @@
+#include "runtime/qt/qt_sound_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "envelope.h"
+#include "runtime/sim/wave_file.h"
+#include "scratch_folder.h"
+#include "sink_recording.h"
+
+namespace zorabo {
+namespace {
+
+// Runs without a sound server (see tests/sound.cmake): whatever Qt makes of that, the
+// backend opens, plays and closes as it would with one.
+class QtSoundBackendTest : public ::testing::Test {
+  protected:
+    QtSoundBackendTest() {
+        std::filesystem::create_directories(first);
+        std::filesystem::create_directories(second);
+    }
+
+    ScratchFolder folders{"zorabo-qtsound"};
+    std::filesystem::path first = folders / "current";
+    std::filesystem::path second = folders / "data";
+    std::int64_t now = 5000;
+    QtSoundBackend backend{{first, second}, [this] { return now; }};
+};
+
+// How long a sound plays by the backend's clock, up to 2 s.
+std::int64_t playingTime(Sound& sound, std::int64_t& now) {
+    sound.playFromStart();
+    const std::int64_t start = now;
+    while (sound.playing() && now < start + 2000) {
+        ++now;
+    }
+    return now - start;
+}
+
+TEST_F(QtSoundBackendTest, LooksInEachFolderInTurnForTheExactName) {
+    writeSilentWave(first / "DING.WAV", 300);
+    writeSilentWave(second / "DING.WAV", 500);
+    writeSilentWave(second / "chime.WAV", 900);
+
+    const auto ding = backend.open("DING.WAV");
+    const auto chime = backend.open("chime.WAV");
+    ASSERT_TRUE(ding && chime);
+    EXPECT_EQ(playingTime(*ding, now), 300);
+    EXPECT_EQ(playingTime(*chime, now), 900);
+    EXPECT_FALSE(backend.open("ding.wav"));
+    EXPECT_FALSE(backend.open("CHIME.WAV"));
+    EXPECT_FALSE(backend.open("MISSING.WAV"));
+}
+
+TEST_F(QtSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
+    std::ofstream(first / "DING.WAV") << "RIFF but not really";
+    writeSilentWave(second / "DING.WAV", 300);
+    std::filesystem::create_directory(first / "chime.WAV");
+    writeSilentWave(second / "chime.WAV", 900);
+    EXPECT_FALSE(backend.open("DING.WAV"));
+    const auto chime = backend.open("chime.WAV");  // a folder is no file: looked for further
+    ASSERT_TRUE(chime);
+    EXPECT_EQ(playingTime(*chime, now), 900);
+}
+
+TEST_F(QtSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
+    writeSilentWave(first / "DING.WAV", 300);
+    auto ding = backend.open("DING.WAV");
+    ASSERT_TRUE(ding);
+    QTest::qWait(200);  // let Qt try to load it and find no output
+    EXPECT_FALSE(ding->playing());
+
+    ding->playFromStart();
+    now += 200;
+    ding->playFromStart();
+    now += 299;
+    EXPECT_TRUE(ding->playing());
+    ding->stop();
+    EXPECT_FALSE(ding->playing());
+
+    ding->playFromStart();
+    QTest::qWait(100);
+    ding.reset();  // closing a playing sound
+    QTest::qWait(100);
+}
+
+// Plays the committed cues into the null sink of with_sound_server.sh and records it. The
+// recorder runs for the whole suite; each test measures the part recorded while it ran.
+class QtSoundBackendRecorded : public ::testing::Test {
+  protected:
+    static constexpr int kRate = SinkRecording::kRate;
+
+    static void SetUpTestSuite() {
+        if (const char* sink = std::getenv("ZORABO_TEST_SINK")) {
+            recording = std::make_unique<SinkRecording>(sink);
+        }
+    }
+    static void TearDownTestSuite() { recording.reset(); }
+
+    void SetUp() override {
+        if (!recording) {
+            GTEST_SKIP() << "needs the sound server of with_sound_server.sh";
+        }
+        ASSERT_TRUE(recording->waitUntilRecording(std::chrono::seconds(10)))
+            << "the recorder does not record";
+        ding = backend.open("DING.WAV");
+        chime = backend.open("chime.WAV");
+        ASSERT_TRUE(ding && chime);
+        QTest::qWait(300);  // loaded by now
+        start = recording->position();
+    }
+
+    // Where the recording stands, in ms since the test's start.
+    [[nodiscard]] int nowMs() const {
+        return static_cast<int>((recording->position() - start) * 1000 / kRate);
+    }
+    [[nodiscard]] std::vector<Burst> heard() {
+        ding.reset();
+        chime.reset();
+        return bursts(recording->since(start), kRate);
+    }
+
+    static inline std::unique_ptr<SinkRecording> recording;
+    std::size_t start = 0;
+    QtSoundBackend backend{{ZORABO_ASSETS_DIR}};
+    std::unique_ptr<Sound> ding;
+    std::unique_ptr<Sound> chime;
+};
+
+// Qt's output starts a sound a little after it was asked to play.
+constexpr int kLatencyMs = 300;
+// The cues as heard (above -50 dB of full scale), by their own files.
+constexpr int kDingMs = 330;
+constexpr int kChimeMs = 840;
+constexpr int kToleranceMs = 80;
+
+TEST_F(QtSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
+    const int dingAt = nowMs();
+    ding->playFromStart();
+    QTest::qWait(1000);
+    const int chimeAt = nowMs();
+    chime->playFromStart();
+    QTest::qWait(1300);
+
+    const auto found = heard();
+    ASSERT_EQ(found.size(), 2u) << describe(found);
+    SCOPED_TRACE("asked at " + std::to_string(dingAt) + " and " + std::to_string(chimeAt) +
+                 " ms, heard " + describe(found));
+    EXPECT_GE(found[0].startMs, dingAt);
+    EXPECT_LT(found[0].startMs, dingAt + kLatencyMs);
+    EXPECT_NEAR(found[0].lengthMs(), kDingMs, kToleranceMs);
+    EXPECT_GE(found[1].startMs, chimeAt);
+    EXPECT_LT(found[1].startMs, chimeAt + kLatencyMs);
+    EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs);
+}
+
+TEST_F(QtSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
+    chime->playFromStart();
+    QTest::qWait(400);
+    chime->playFromStart();
+    QTest::qWait(1500);
+
+    const auto found = heard();
+    ASSERT_EQ(found.size(), 1u) << describe(found);
+    EXPECT_NEAR(found[0].lengthMs(), 400 + kChimeMs, kToleranceMs) << describe(found);
+}
+
+TEST_F(QtSoundBackendRecorded, TheTwoSoundsOverlap) {
+    chime->playFromStart();
+    QTest::qWait(100);
+    ding->playFromStart();
+    QTest::qWait(1300);
+
+    const auto found = heard();
+    ASSERT_EQ(found.size(), 1u) << describe(found);
+    EXPECT_NEAR(found[0].lengthMs(), kChimeMs, kToleranceMs) << describe(found);
+}
+
+TEST_F(QtSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
+    chime->playFromStart();
+    QTest::qWait(300);
+    chime->stop();
+    QTest::qWait(600);
+    chime->playFromStart();
+    QTest::qWait(200);
+    chime.reset();
+    QTest::qWait(1000);
+
+    const auto found = heard();
+    ASSERT_EQ(found.size(), 2u) << describe(found);
+    EXPECT_NEAR(found[0].lengthMs(), 300, kToleranceMs) << describe(found);
+    EXPECT_NEAR(found[1].lengthMs(), 200, kToleranceMs) << describe(found);
+}
+
+}  // namespace
+}  // namespace zorabo
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

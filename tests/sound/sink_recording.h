@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+
+namespace zorabo {
+
+// What the sound server plays into a sink, recorded from the sink's monitor as mono
+// 16-bit samples at 44.1 kHz from the moment the recording starts.
+class SinkRecording {
+  public:
+    static constexpr int kRate = 44100;
+
+    explicit SinkRecording(const std::string& sink);
+    ~SinkRecording();
+    SinkRecording(const SinkRecording&) = delete;
+    SinkRecording& operator=(const SinkRecording&) = delete;
+
+    // Samples recorded so far: where the recording stands now, in samples. The recorder
+    // takes a moment (about 2 s) to start; from then on this follows the sink closely.
+    [[nodiscard]] std::size_t position() const { return recorded_.load(); }
+    // Waits up to timeout for the recording to start; whether it has.
+    [[nodiscard]] bool waitUntilRecording(std::chrono::milliseconds timeout) const;
+
+    // What has been recorded from that position on.
+    [[nodiscard]] std::vector<std::int16_t> since(std::size_t position) const;
+
+  private:
+    void readAll();
+
+    std::unique_ptr<ChildProcess> recorder_;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::vector<std::int16_t> samples_;
+    std::atomic<std::size_t> recorded_{0};
+};
+
+}  // namespace zorabo
