@@ -1,0 +1,125 @@
+// The keyboard focus as a real window moves it, and what the user does with the mouse and
+// the keyboard.
+#include <algorithm>
+#include <iterator>
+
+#include "runtime/sim/sim_runtime.h"
+
+namespace zorabo {
+
+namespace {
+
+constexpr std::size_t kEntryFieldLimit = 32767;  // characters
+
+bool takesFocus(ControlKind kind) {
+    return kind == ControlKind::EntryField || kind == ControlKind::PushButton ||
+           kind == ControlKind::CheckBox;
+}
+
+// The longest start of the text that holds at most `limit` characters.
+Cp932 limitCharacters(const Cp932& text, std::size_t limit) {
+    const std::string& bytes = text.bytes();
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < bytes.size() && count < limit; ++count) {
+        const bool doubleByte =
+            isLeadByte(static_cast<unsigned char>(bytes[end])) && end + 1 < bytes.size();
+        end += doubleByte ? 2 : 1;
+    }
+    return Cp932(bytes.substr(0, end));
+}
+
+}  // namespace
+
+std::optional<ControlRef> SimRuntime::focusOwner() const {
+    if (!focus_) {
+        return std::nullopt;
+    }
+    return ControlRef{*focus_};
+}
+
+bool SimRuntime::canTakeFocus(int index) const {
+    const Control& target = controls_.at(static_cast<std::size_t>(index));
+    return !target.kind || (takesFocus(*target.kind) && target.enabled == kTrue);
+}
+
+// The focus goes to `index` (none: the program is no longer active). An entry field that
+// loses it raises KILLFOCUS, and the form itself receiving it raises SETFOCUS.
+void SimRuntime::moveFocus(std::optional<int> index) {
+    if (focus_ == index) {
+        return;
+    }
+    if (focus_) {
+        const Control& losing = controls_[static_cast<std::size_t>(*focus_)];
+        if (losing.kind == ControlKind::EntryField) {
+            events_.raise(losing.name, "KILLFOCUS");
+        }
+    }
+    focus_ = index;
+    if (focus_ == kFormIndex) {
+        events_.raise(controls_[kFormIndex].name, "SETFOCUS");
+    }
+}
+
+void SimRuntime::setFocus(ControlRef ref) {
+    (void)control(ref);
+    // While the program is inactive it cannot take the focus back by itself.
+    if (focus_ && canTakeFocus(ref.index)) {
+        moveFocus(ref.index);
+    }
+}
+
+void SimRuntime::click(ControlRef ref) {
+    Control& target = control(ref);
+    if (!visible_) {
+        return;
+    }
+    if (!target.kind || !canTakeFocus(ref.index)) {
+        // The click lands on the window but on nothing that reacts; it only activates it.
+        activate();
+        return;
+    }
+    moveFocus(ref.index);
+    if (target.kind == ControlKind::CheckBox) {
+        target.value = target.value == 1 ? 0 : 1;
+    }
+    if (target.kind == ControlKind::PushButton || target.kind == ControlKind::CheckBox) {
+        events_.raise(target.name, "ON");
+    }
+}
+
+void SimRuntime::enterText(ControlRef ref, Cp932 text) {
+    Control& field = control(ref, ControlKind::EntryField);
+    if (!visible_ || !canTakeFocus(ref.index)) {
+        return;
+    }
+    click(ref);
+    field.text = limitCharacters(text, kEntryFieldLimit);
+}
+
+void SimRuntime::type(ControlRef field, const Cp932& typed) {
+    std::string digits;
+    std::copy_if(typed.bytes().begin(), typed.bytes().end(), std::back_inserter(digits),
+                 [](char c) { return c >= '0' && c <= '9'; });
+    enterText(field, Cp932(std::move(digits)));
+}
+
+void SimRuntime::paste(ControlRef field, const Cp932& pasted) {
+    enterText(field, pasted);
+}
+
+void SimRuntime::dragForm(int left, int top) {
+    left_ = left;
+    top_ = top;
+}
+
+void SimRuntime::deactivate() {
+    moveFocus(std::nullopt);
+}
+
+void SimRuntime::activate() {
+    if (visible_ && !focus_) {
+        moveFocus(kFormIndex);
+    }
+}
+
+}  // namespace zorabo
