@@ -71,19 +71,14 @@ bool isEnabled(const Program& p, Integer position) {
     return p.runtime.enabled(p.CTRL[position]) == kTrue;
 }
 
-void moveFocusForward(Program& p) {
+// Moves FOCUSNO one place at a time (+1 forward, -1 back), wrapping around between the
+// last and the first position, until it stands on an enabled control.
+void moveFocus(Program& p, int direction) {
     do {
-        p.FOCUSNO = toInteger(p.FOCUSNO + 1);
+        p.FOCUSNO = toInteger(p.FOCUSNO + direction);
         if (p.FOCUSNO > p.CTRLCNT) {
             p.FOCUSNO = 1;
-        }
-    } while (!isEnabled(p, p.FOCUSNO));
-}
-
-void moveFocusBack(Program& p) {
-    do {
-        p.FOCUSNO = toInteger(p.FOCUSNO - 1);
-        if (p.FOCUSNO < 1) {
+        } else if (p.FOCUSNO < 1) {
             p.FOCUSNO = p.CTRLCNT;
         }
     } while (!isEnabled(p, p.FOCUSNO));
@@ -91,9 +86,9 @@ void moveFocusBack(Program& p) {
 
 void carryOut(Program& p) {
     if (p.KEYCMD == kNext) {
-        moveFocusForward(p);
+        moveFocus(p, +1);
     } else if (p.KEYCMD == kPrevious) {
-        moveFocusBack(p);
+        moveFocus(p, -1);
     } else if (p.KEYCMD == kIntervalUp) {
         atPosition("INTTMUP", [&p] { INTTMUP(p); });
     } else if (p.KEYCMD == kIntervalDown) {
