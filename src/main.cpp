@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <filesystem>
+
+#include "app/shell.h"
+#include "runtime/qt/application_setup.h"
+#include "runtime/qt/qt_forms_runtime.h"
+#include "runtime/qt/qt_sound_backend.h"
+
+// The timer on the real window. Its wave files are looked for in the current directory,
+// then in the installed program's data folder.
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    zorabo::prepareApplication();
+    const std::filesystem::path installedData =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+        ZORABO_DATA_FROM_BINARY;
+    zorabo::QtSoundBackend sound({std::filesystem::current_path(), installedData});
+    zorabo::QtFormsRuntime runtime(sound);
+    return zorabo::runProgram(runtime);
+}

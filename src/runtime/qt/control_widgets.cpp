@@ -1,0 +1,106 @@
+#include "runtime/qt/control_widgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "runtime/qt/entry_field.h"
+#include "runtime/qt/form_fonts.h"
+#include "runtime/qt/qt_text.h"
+
+namespace zorabo {
+
+namespace {
+const QColor kDisabledText(128, 128, 128);
+
+QColor toQColor(Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+// Text and background colours set on the roles a kind of widget paints with; disabled text
+// is grey on the same background.
+QPalette palette(QPalette::ColorRole textRole, QPalette::ColorRole backgroundRole, Rgb text,
+                 Rgb background) {
+    QPalette palette;
+    palette.setColor(textRole, toQColor(text));
+    palette.setColor(backgroundRole, toQColor(background));
+    palette.setColor(QPalette::Disabled, textRole, kDisabledText);
+    return palette;
+}
+
+QWidget* createLabel(const ControlRow& row, QWidget& form) {
+    auto* label = new QLabel(utf8ToQString(row.text), &form);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignTop |
+                        (row.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
+    label->setIndent(0);
+    label->setMargin(0);
+    if (row.border) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+    }
+    label->setPalette(
+        palette(QPalette::WindowText, QPalette::Window, row.foreground, row.background));
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QWidget* createEntryField(const ControlRow& row, QWidget& form, RaiseEvent raise) {
+    auto* field = new EntryField([raise] { raise("KILLFOCUS"); }, &form);
+    field->setText(utf8ToQString(row.text));
+    field->setPalette(palette(QPalette::Text, QPalette::Base, row.foreground, row.background));
+    return field;
+}
+
+QWidget* createPushButton(const ControlRow& row, QWidget& form, RaiseEvent raise) {
+    auto* button = new QPushButton(utf8ToQString(row.text), &form);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setPalette(
+        palette(QPalette::ButtonText, QPalette::Button, row.foreground, row.background));
+    QObject::connect(button, &QPushButton::clicked, [raise] { raise("ON"); });
+    return button;
+}
+
+QWidget* createCheckBox(const ControlRow& row, QWidget& form, RaiseEvent raise) {
+    auto* box = new QCheckBox(utf8ToQString(row.text), &form);
+    box->setPalette(
+        palette(QPalette::WindowText, QPalette::Window, row.foreground, row.background));
+    box->setAutoFillBackground(true);
+    // clicked() comes after the mark has toggled, and never for the program's own changes.
+    QObject::connect(box, &QCheckBox::clicked, [raise] { raise("ON"); });
+    return box;
+}
+}  // namespace
+
+QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise) {
+    QWidget* widget = nullptr;
+    switch (row.kind) {
+        case ControlKind::Label:
+            widget = createLabel(row, form);
+            break;
+        case ControlKind::EntryField:
+            widget = createEntryField(row, form, std::move(raise));
+            break;
+        case ControlKind::PushButton:
+            widget = createPushButton(row, form, std::move(raise));
+            break;
+        case ControlKind::CheckBox:
+            widget = createCheckBox(row, form, std::move(raise));
+            break;
+        case ControlKind::Timer:
+        case ControlKind::SoundDevice:
+            return nullptr;
+    }
+    widget->setGeometry(row.left, row.top, row.width, row.height);
+    widget->setFont(formFont(row.font));
+    return widget;
+}
+
+QPalette formPalette(Rgb background) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, toQColor(background));
+    return palette;
+}
+
+}  // namespace zorabo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "runtime/form_description.h"
+
+namespace zorabo {
+
+// Called with the name of an event a control raises because of the user ("ON", "KILLFOCUS").
+using RaiseEvent = std::function<void(std::string_view event)>;
+
+// The widget of one visible control, a child of the form at its place, with its text, font,
+// colours and style; nullptr for the kinds that take no room (timer, sound device).
+// User actions raise events; nothing the program does to the widget raises one.
+[[nodiscard]] QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise);
+
+// The form's own colours: the background behind every control.
+[[nodiscard]] QPalette formPalette(Rgb background);
+
+}  // namespace zorabo

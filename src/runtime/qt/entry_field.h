@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace zorabo {
+
+// One row of centred text that takes only digits from the keyboard (pasted text is not
+// filtered), keeps its selection visible when it loses the focus and reports every loss.
+class EntryField : public QLineEdit {
+  public:
+    EntryField(std::function<void()> lostFocus, QWidget* parent);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    std::function<void()> lostFocus_;
+};
+
+}  // namespace zorabo

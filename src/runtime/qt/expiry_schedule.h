@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+
+namespace zorabo {
+
+// When a timer's base periods expire, counted from the moment it was switched on, so that
+// an expiry the system timer delivers late is caught up and none is lost or added.
+class ExpirySchedule {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    ExpirySchedule(Clock::duration period, int expiriesPerEvent)
+        : period_(period), expiriesPerEvent_(expiriesPerEvent) {}
+
+    void start(Clock::time_point now) {
+        start_ = now;
+        taken_ = 0;
+    }
+
+    // The expiries that have fallen due by `now` and were not taken before.
+    [[nodiscard]] int take(Clock::time_point now);
+
+    // When the expiry falls that completes the next event's count.
+    [[nodiscard]] Clock::time_point nextEvent() const;
+
+  private:
+    Clock::duration period_;
+    int expiriesPerEvent_;
+    Clock::time_point start_;
+    long long taken_ = 0;
+};
+
+}  // namespace zorabo

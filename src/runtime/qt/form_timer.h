@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+
+#include "runtime/qt/expiry_schedule.h"
+#include "runtime/timer_ticks.h"
+
+namespace zorabo {
+
+// The timer control: while on, its TIMER event comes on every tenth 100 ms expiry. The
+// system timer is only woken for the expiry that completes an event; the expiries between
+// are counted from the schedule when it fires.
+class FormTimer {
+  public:
+    explicit FormTimer(std::function<void()> raiseTimerEvent);
+
+    void switchOn();
+    void switchOff();
+    [[nodiscard]] bool on() const { return ticks_.on(); }
+
+  private:
+    void expire();
+    void armForNextEvent();
+
+    std::function<void()> raiseTimerEvent_;
+    TimerTicks ticks_;
+    ExpirySchedule schedule_;
+    QTimer wake_;
+};
+
+}  // namespace zorabo

@@ -1,0 +1,116 @@
+#include "runtime/qt/key_state.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace zorabo {
+
+namespace {
+constexpr int kShift = 0x10;
+constexpr int kControl = 0x11;
+
+// Where the platform reports no scan code, a key is known by its virtual-key code; these
+// sit above every scan code so the two never meet.
+constexpr std::uint32_t kNoScanCode = 0x10000;
+// A modifier known only from the modifier flags of another key's event.
+constexpr std::uint32_t kFromFlags = 0x20000;
+
+std::uint32_t physicalKey(const QKeyEvent& event, int virtualKey) {
+    const std::uint32_t scanCode = event.nativeScanCode();
+    return scanCode != 0 ? scanCode : kNoScanCode + static_cast<std::uint32_t>(virtualKey);
+}
+}  // namespace
+
+int virtualKey(int qtKey) {
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+        return qtKey;
+    }
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 0x09;
+        case Qt::Key_Shift:
+            return kShift;
+        case Qt::Key_Control:
+            return kControl;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        default:
+            return 0;
+    }
+}
+
+bool KeyState::counts(const Held& held) const {
+    return !held.released || now_() - *held.released < kReleaseDelay;
+}
+
+bool KeyState::down(int virtualKey) const {
+    return std::any_of(held_.begin(), held_.end(), [&](const auto& held) {
+        return held.second.virtualKey == virtualKey && counts(held.second);
+    });
+}
+
+bool KeyState::anyDown() const {
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const auto& held) { return counts(held.second); });
+}
+
+void KeyState::record(const QKeyEvent& event) {
+    if (event.isAutoRepeat()) {
+        return;
+    }
+    std::erase_if(held_, [&](const auto& held) { return !counts(held.second); });
+    const int key = virtualKey(event.key());
+    if (key != kShift && key != kControl) {
+        followModifier(kShift, event.modifiers().testFlag(Qt::ShiftModifier));
+        followModifier(kControl, event.modifiers().testFlag(Qt::ControlModifier));
+    }
+    if (event.type() == QEvent::KeyPress) {
+        if (key != 0) {
+            held_[physicalKey(event, key)] = Held{key, std::nullopt};
+        }
+        return;
+    }
+    // A release is matched by the physical key: with Shift held, the key that went down as
+    // Tab comes up as Backtab.
+    if (const auto held = held_.find(physicalKey(event, key)); held != held_.end()) {
+        held->second.released = now_();
+    }
+    if (key == kShift || key == kControl) {
+        held_.erase(kFromFlags + static_cast<std::uint32_t>(key));
+    }
+}
+
+void KeyState::followModifier(int virtualKey, bool down) {
+    if (down) {
+        if (!this->down(virtualKey)) {
+            held_[kFromFlags + static_cast<std::uint32_t>(virtualKey)] =
+                Held{virtualKey, std::nullopt};
+        }
+        return;
+    }
+    std::erase_if(held_,
+                  [virtualKey](const auto& held) { return held.second.virtualKey == virtualKey; });
+}
+
+bool KeyState::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        record(static_cast<const QKeyEvent&>(*event));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace zorabo

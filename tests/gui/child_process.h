@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorabo::e2e {
+
+using std::chrono::milliseconds;
+
+// This process's environment with some variables set ("NAME=VALUE") or removed ("NAME").
+[[nodiscard]] std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
+
+struct Spawn {
+    std::vector<std::string> args;  // args[0] is looked for on PATH
+    std::vector<std::string> environment;
+    std::string folder;     // working directory; empty: this one
+    std::string errorFile;  // receives the standard error; empty: inherited
+    int outputFd = -1;      // becomes the standard output
+};
+
+// A program started by a test, stopped (SIGTERM, then SIGKILL) if it still runs at the end.
+class ChildProcess {
+  public:
+    explicit ChildProcess(const Spawn& spawn);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Its exit code (128 + signal when killed), or nullopt if it still runs after `bound`.
+    [[nodiscard]] std::optional<int> waitForExit(milliseconds bound);
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
+
+struct Output {
+    int exitCode = -1;
+    std::string text;
+};
+
+// Runs a short command to its end, within `bound`, and gives its standard output.
+[[nodiscard]] Output runToEnd(const std::vector<std::string>& args,
+                              const std::vector<std::string>& environment,
+                              milliseconds bound = milliseconds(10000));
+
+// Tests `condition` every few milliseconds until it holds or `bound` has passed.
+[[nodiscard]] bool eventually(const std::function<bool()>& condition, milliseconds bound);
+
+}  // namespace zorabo::e2e

@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "timer_under_test.h"
+
+namespace zorabo::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Each test has an X server and a window manager of its own.
+class EndToEnd : public testing::Test {
+  protected:
+    void SetUp() override { x = std::make_unique<XSession>(); }
+    void TearDown() override {
+        timer.reset();
+        x.reset();
+    }
+
+    // Starts the program on this settings line; fails the test if its window never settles.
+    TimerUnderTest& launch(const std::string& settings) {
+        timer = std::make_unique<TimerUnderTest>(*x, settings);
+        EXPECT_TRUE(timer->launch());
+        return *timer;
+    }
+
+    // Presses START and waits for the run to reach its end page, where STOP greys again.
+    void runToTheEndPage() {
+        timer->press("space");
+        ASSERT_TRUE(eventually([&] { return timer->looksEnabled("BUTTON2"); }, milliseconds(5000)))
+            << "the run did not start";
+        ASSERT_TRUE(
+            eventually([&] { return !timer->looksEnabled("BUTTON2"); }, milliseconds(10000)))
+            << "the run did not reach its end page";
+    }
+
+    // The program ended by itself, with this exit code.
+    void expectEnded(int code) {
+        const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
+        ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
+        EXPECT_EQ(*exitCode, code) << timer->errorOutput();
+    }
+
+    void saveScreenshot(const std::string& name) {
+        const QImage image = timer->screenshot(true);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QString::fromStdString((artifactFolder() / name).string())));
+    }
+
+    std::unique_ptr<XSession> x;
+    std::unique_ptr<TimerUnderTest> timer;
+};
+
+// The elapsed clock time saved last: the minute may turn between START and the end.
+testing::Matcher<std::string> savedWith(const std::string& firstSixFields) {
+    return testing::AnyOf(firstSixFields + ",\"00:00\"\r\n", firstSixFields + ",\"00:01\"\r\n");
+}
+
+TEST_F(EndToEnd, AShortRunReachesItsEndPageAndCtrlQSavesItOnce) {
+    launch("100,50,1,3,1,-1,\"00:00\"\r\n");
+    saveScreenshot("start.png");
+    runToTheEndPage();
+    saveScreenshot("end-page.png");
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
+    timer->press("ctrl+q");
+    expectEnded(0);
+    // Start page 1 advanced by the two pages turned, once.
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,-1"));
+}
+
+TEST_F(EndToEnd, TheCloseBoxSavesTheStartPageAdvanced) {
+    launch("100,50,1,3,1,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    timer->clickCloseBox();
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
+}
+
+TEST_F(EndToEnd, AltF4RightAfterStartSavesWhatWasRead) {
+    launch("40,5,12,240,10,-1,\"01:23\"\r\n");
+    timer->press("alt+F4");
+    expectEnded(0);
+    EXPECT_EQ(timer->settingsFile().value_or(""), "40,5,12,240,10,-1,\"01:23\"\r\n");
+}
+
+TEST_F(EndToEnd, TabAndShiftTabCycleTheFocusOverTheEnabledControls) {
+    launch("100,50,12,240,10,0,\"00:00\"\r\n");
+    // START, then past the disabled STOP to reset, then round to the start page field.
+    timer->press("Tab");
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON3"); }, milliseconds(3000)));
+    timer->press("Tab");
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("EDIT1"); }, milliseconds(3000)));
+    timer->type("5");
+    // Back round to reset, which takes the typed start page over, and past STOP to START.
+    timer->press("shift+Tab");
+    timer->press("shift+Tab");
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,125,240,10,0,\"00:00\"\r\n");
+}
+
+TEST_F(EndToEnd, AHeldPageUpStepsTheIntervalOnce) {
+    launch("100,50,12,240,10,0,\"00:00\"\r\n");
+    timer->press("Page_Up", milliseconds(2000));
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,12,240,11,0,\"00:00\"\r\n");
+}
+
+TEST_F(EndToEnd, CtrlQAwayFromStartDoesNotQuit) {
+    launch("100,50,12,240,10,0,\"00:00\"\r\n");
+    timer->click("EDIT2");
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("EDIT2"); }, milliseconds(3000)));
+    timer->press("ctrl+q");
+    EXPECT_FALSE(timer->waitForExit(milliseconds(1000)).has_value());
+    EXPECT_TRUE(timer->showsFocusOn("EDIT2"));
+    timer->press("alt+F4");
+    expectEnded(0);
+}
+
+TEST_F(EndToEnd, AMalformedSettingsFileEndsWithTheErrorReport) {
+    timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n");
+    ASSERT_TRUE(timer->start());
+    EXPECT_TRUE(
+        eventually([&] { return timer->errorOutput().find("実行時エラー") != std::string::npos; },
+                   milliseconds(5000)))
+        << timer->errorOutput();
+    saveScreenshot("error-report.png");
+    // The report's button takes Enter.
+    timer->press("Return");
+    const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_NE(*exitCode, 0);
+}
+
+TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFolder) {
+    char folder[] = "/tmp/zorabo-install-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path prefix(folder);
+    const struct RemovedAtTheEnd {
+        std::filesystem::path path;
+        ~RemovedAtTheEnd() { std::filesystem::remove_all(path); }
+    } removed{prefix};
+    const Output installed =
+        runToEnd({ZORABO_CMAKE, "--install", ZORABO_BUILD_FOLDER, "--prefix", prefix.string()},
+                 environmentWith({}), milliseconds(60000));
+    ASSERT_EQ(installed.exitCode, 0) << installed.text;
+    for (const char* file : {"bin/zorabo", "libexec/zorabo/zorabo-desktop",
+                             "share/applications/org.zorabo.Zorabo.desktop",
+                             "share/metainfo/org.zorabo.Zorabo.metainfo.xml",
+                             "share/icons/hicolor/32x32/apps/zorabo.png",
+                             "share/icons/hicolor/256x256/apps/zorabo.png", "share/zorabo/DING.WAV",
+                             "share/zorabo/chime.WAV"}) {
+        EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
+    }
+
+    const std::filesystem::path dataHome = prefix / "user-data";
+    timer = std::make_unique<TimerUnderTest>(*x, std::nullopt);
+    timer->startWith({(prefix / "libexec/zorabo/zorabo-desktop").string()},
+                     {"XDG_DATA_HOME=" + dataHome.string()});
+    ASSERT_TRUE(timer->launch());
+    timer->press("alt+F4");
+    expectEnded(0);
+    const std::filesystem::path settings = dataHome / "zorabo" / "QX.INI";
+    EXPECT_TRUE(std::filesystem::exists(settings));
+}
+
+}  // namespace
+}  // namespace zorabo::e2e

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <memory>
+
+#include "runtime/qt/application_setup.h"
+
+namespace {
+
+// One QApplication on the offscreen platform for the whole test run; created only when
+// tests run, not when they are listed.
+class OffscreenApplication : public testing::Environment {
+  public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "zorabo-test";
+        static char* argv[] = {name, nullptr};
+        application_ = std::make_unique<QApplication>(argc, argv);
+        zorabo::prepareApplication();
+    }
+    void TearDown() override { application_.reset(); }
+
+  private:
+    std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new OffscreenApplication);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,232 @@
+#include "timer_under_test.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "ui/main_form.h"
+
+namespace zorabo::e2e {
+
+namespace {
+const ControlRow& row(const std::string& control) {
+    for (const ControlRow& r : mainForm().controls) {
+        if (r.name == control) {
+            return r;
+        }
+    }
+    throw std::invalid_argument("no control " + control);
+}
+
+// The number after `label` in xwininfo's or xprop's report.
+int numberAfter(const std::string& report, const std::string& label) {
+    const auto at = report.find(label);
+    if (at == std::string::npos) {
+        throw std::runtime_error("no " + label + " in: " + report);
+    }
+    return std::stoi(report.substr(at + label.size()));
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+}  // namespace
+
+std::filesystem::path artifactFolder() {
+    const std::filesystem::path folder(ZORABO_ARTIFACT_FOLDER);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TimerUnderTest::TimerUnderTest(const XSession& x, const std::optional<std::string>& settings)
+    : x_(x), environment_(x.environment()) {
+    char folder[] = "/tmp/zorabo-run-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        throw std::runtime_error("no temporary folder");
+    }
+    folder_ = folder;
+    if (settings) {
+        std::ofstream(folder_ / "QX.INI", std::ios::binary) << *settings;
+    }
+}
+
+void TimerUnderTest::startWith(std::vector<std::string> command,
+                               std::vector<std::string> environment) {
+    command_ = std::move(command);
+    for (const std::string& change : environment) {
+        environment_.push_back(change);
+    }
+}
+
+TimerUnderTest::~TimerUnderTest() {
+    program_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+bool TimerUnderTest::start() {
+    Spawn program;
+    program.args = command_;
+    program.environment = environment_;
+    program.folder = folder_.string();
+    program.errorFile = (folder_ / "stderr").string();
+    program_ = std::make_unique<ChildProcess>(program);
+    const bool shown = eventually(
+        [this] {
+            window_ = firstLine(
+                x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Zorabo$"}).text);
+            return !window_.empty();
+        },
+        milliseconds(30000));
+    if (!shown) {
+        std::cerr << "the window did not appear; the program said: " << errorOutput() << '\n';
+    }
+    return shown;
+}
+
+bool TimerUnderTest::launch() {
+    if (!start()) {
+        return false;
+    }
+    // The window manager has made it the active window (it handles Alt+F4 only then) ...
+    if (!eventually(
+            [this] {
+                return firstLine(x_.tool({"xdotool", "getactivewindow"}).text) == window_;
+            },
+            milliseconds(15000))) {
+        std::cerr << "the window manager did not activate the window\n";
+        return false;
+    }
+    // ... and the program has put the focus on START.
+    if (!eventually([this] { return showsFocusOn("BUTTON1"); }, milliseconds(15000))) {
+        std::cerr << "START did not get the focus\n";
+        return false;
+    }
+    return true;
+}
+
+void TimerUnderTest::keyDown(const std::string& keys) const {
+    static_cast<void>(x_.tool({"xdotool", "keydown", keys}));
+}
+
+void TimerUnderTest::keyUp(const std::string& keys) const {
+    static_cast<void>(x_.tool({"xdotool", "keyup", keys}));
+}
+
+void TimerUnderTest::press(const std::string& keys, milliseconds held) const {
+    std::vector<std::string> each;
+    std::istringstream chord(keys);
+    for (std::string key; std::getline(chord, key, '+');) {
+        each.push_back(key);
+    }
+    // One key after the other, as fingers do: the window manager misses an Alt+F4 whose two
+    // keys come together, and Shift let go before Tab would turn Shift+Tab into Tab.
+    for (const std::string& key : each) {
+        if (&key != &each.front()) {
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        keyDown(key);
+    }
+    std::this_thread::sleep_for(held);
+    for (auto key = each.rbegin(); key != each.rend(); ++key) {
+        keyUp(*key);
+    }
+    // The main loop acts on a key command once it has seen the keys come up.
+    std::this_thread::sleep_for(milliseconds(150));
+}
+
+void TimerUnderTest::type(const std::string& text) const {
+    static_cast<void>(x_.tool({"xdotool", "type", "--delay", "80", text}));
+}
+
+void TimerUnderTest::click(const std::string& control) const {
+    const ControlRow& r = row(control);
+    static_cast<void>(
+        x_.tool({"xdotool", "mousemove", "--window", window_, std::to_string(r.left + r.width / 2),
+                 std::to_string(r.top + r.height / 2), "click", "1"}));
+}
+
+void TimerUnderTest::clickCloseBox() const {
+    // The close box sits at the right end of the title bar, about half the title bar's
+    // height from the frame's right edge.
+    const std::string extents = x_.tool({"xprop", "-id", window_, "_NET_FRAME_EXTENTS"}).text;
+    const auto values = extents.substr(extents.find('=') + 1);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    char comma = 0;
+    std::istringstream(values) >> left >> comma >> right >> comma >> top >> comma >> bottom;
+    const std::string info = x_.tool({"xwininfo", "-id", window_}).text;
+    const int width = numberAfter(info, "Width:");
+    static_cast<void>(x_.tool({"xdotool", "mousemove", "--window", window_,
+                               std::to_string(width + right - top / 2 - 1),
+                               std::to_string(-top / 2), "click", "1"}));
+}
+
+QImage TimerUnderTest::screenshot(bool withFrame) const {
+    std::vector<std::string> import{"import", "-window", window_, "png:-"};
+    if (withFrame) {
+        import.insert(import.begin() + 1, "-frame");
+    }
+    const Output png = x_.tool(import);
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar*>(png.text.data()),
+                       static_cast<int>(png.text.size()), "PNG");
+    return image;
+}
+
+QImage TimerUnderTest::controlImage(const std::string& control) const {
+    const ControlRow& r = row(control);
+    return screenshot().copy(r.left, r.top, r.width, r.height);
+}
+
+bool TimerUnderTest::showsFocusOn(const std::string& control) const {
+    const QImage image = controlImage(control);
+    int framePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            // The style's focus frame is a dark blue; the edges of unfocused controls are
+            // grey or a darker shade of the cyan background.
+            framePixels += qRed(p) < 90 && qGreen(p) >= 80 && qGreen(p) <= 150 && qBlue(p) >= 130 &&
+                           qBlue(p) <= 210;
+        }
+    }
+    return framePixels > 2 * (image.width() + image.height()) / 2;
+}
+
+bool TimerUnderTest::looksEnabled(const std::string& control) const {
+    const QImage image = controlImage(control);
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            black += std::max({qRed(p), qGreen(p), qBlue(p)}) < 50;
+        }
+    }
+    return black > 20;
+}
+
+std::optional<int> TimerUnderTest::waitForExit(milliseconds bound) {
+    return program_->waitForExit(bound);
+}
+
+std::optional<std::string> TimerUnderTest::settingsFile() const {
+    if (!std::filesystem::exists(folder_ / "QX.INI")) {
+        return std::nullopt;
+    }
+    return readFile(folder_ / "QX.INI");
+}
+
+std::string TimerUnderTest::errorOutput() const {
+    return readFile(folder_ / "stderr");
+}
+
+}  // namespace zorabo::e2e

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "x_session.h"
+
+namespace zorabo::e2e {
+
+// The real program in a working folder of its own on a test's X session, driven only with
+// X key events and clicks, and looked at only through its window and its files.
+class TimerUnderTest {
+  public:
+    // A working folder holding QX.INI with exactly `settings`, or none.
+    TimerUnderTest(const XSession& x, const std::optional<std::string>& settings);
+    ~TimerUnderTest();
+
+    // Starts `command` with these environment changes instead of the program itself.
+    void startWith(std::vector<std::string> command, std::vector<std::string> environment);
+
+    // Starts the program and waits until a window of its own is visible (the form, or the
+    // error report). Returns false (and says why) when none appears in time.
+    [[nodiscard]] bool start();
+    // Starts the program and waits until its form shows the focus on START.
+    [[nodiscard]] bool launch();
+
+    // Presses the keys (xdotool names, "ctrl+q") one after the other, holds them down for a
+    // moment, then lets them go in the reverse order.
+    void press(const std::string& keys, milliseconds held = milliseconds(150)) const;
+    void keyDown(const std::string& keys) const;
+    void keyUp(const std::string& keys) const;
+    void type(const std::string& text) const;
+    // A click in the middle of a control of the main form.
+    void click(const std::string& control) const;
+    // A click on the close box of the window frame.
+    void clickCloseBox() const;
+
+    // What the window shows now: its client area, or the whole window with its frame.
+    [[nodiscard]] QImage screenshot(bool withFrame = false) const;
+    // The keyboard focus frame is drawn around the control.
+    [[nodiscard]] bool showsFocusOn(const std::string& control) const;
+    // The control's text is drawn black, not greyed.
+    [[nodiscard]] bool looksEnabled(const std::string& control) const;
+
+    [[nodiscard]] std::optional<int> waitForExit(milliseconds bound);
+    [[nodiscard]] std::optional<std::string> settingsFile() const;
+    [[nodiscard]] std::string errorOutput() const;
+    [[nodiscard]] const std::string& windowId() const { return window_; }
+
+  private:
+    [[nodiscard]] QImage controlImage(const std::string& control) const;
+
+    const XSession& x_;
+    std::filesystem::path folder_;
+    std::vector<std::string> command_{ZORABO_PROGRAM};
+    std::vector<std::string> environment_;
+    std::unique_ptr<ChildProcess> program_;
+    std::string window_;
+};
+
+// Where the tests leave their screenshots.
+[[nodiscard]] std::filesystem::path artifactFolder();
+
+}  // namespace zorabo::e2e

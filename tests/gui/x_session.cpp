@@ -1,0 +1,88 @@
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace zorabo::e2e {
+
+namespace {
+// Reads the display number that Xvfb writes when it is ready to take clients.
+std::string readDisplayNumber(int fd, milliseconds bound) {
+    std::string number;
+    pollfd ready{fd, POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, static_cast<int>(bound.count())) > 0 && read(fd, &c, 1) == 1) {
+        if (c == '\n') {
+            return number;
+        }
+        number += c;
+    }
+    throw std::runtime_error("the X server did not come up");
+}
+}  // namespace
+
+XSession::XSession() {
+    char folder[] = "/tmp/zorabo-x-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        throw std::runtime_error("no temporary folder");
+    }
+    runtimeFolder_ = folder;
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        throw std::runtime_error("no pipe");
+    }
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    Spawn server;
+    server.args = {"Xvfb",      "-displayfd", std::to_string(pipeFds[1]),
+                   "-screen",   "0",          "1280x1024x24",
+                   "-nolisten", "tcp",        "-noreset"};
+    server.environment = environmentWith({});
+    server.errorFile = runtimeFolder_ + "/xvfb.log";
+    server_ = std::make_unique<ChildProcess>(server);
+    close(pipeFds[1]);
+    try {
+        display_ = ":" + readDisplayNumber(pipeFds[0], milliseconds(20000));
+    } catch (...) {
+        close(pipeFds[0]);
+        throw;
+    }
+    close(pipeFds[0]);
+
+    Spawn windowManager;
+    windowManager.args = {"openbox", "--sm-disable"};
+    windowManager.environment = environment();
+    windowManager.errorFile = runtimeFolder_ + "/openbox.log";
+    windowManager_ = std::make_unique<ChildProcess>(windowManager);
+    const bool managing = eventually(
+        [this] {
+            return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).text.find("window id") !=
+                   std::string::npos;
+        },
+        milliseconds(20000));
+    if (!managing) {
+        throw std::runtime_error("the window manager did not come up");
+    }
+}
+
+XSession::~XSession() {
+    windowManager_.reset();
+    server_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeFolder_, ignored);
+}
+
+std::vector<std::string> XSession::environment() const {
+    return environmentWith({"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
+                            "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"});
+}
+
+Output XSession::tool(const std::vector<std::string>& args) const {
+    return runToEnd(args, environment());
+}
+
+}  // namespace zorabo::e2e
