@@ -130,6 +130,20 @@ TEST_F(KeyStateTest, ModifierFlagsOfOtherKeysCorrectShiftAndCtrl) {
     EXPECT_FALSE(keys.down(kShift));
 }
 
+TEST_F(KeyStateTest, AModifierLetGoJustBeforeItsKeyStillCountsWithIt) {
+    // Ctrl+Q typed fast: Ctrl comes up first, then Q, whose release carries no Ctrl flag.
+    constexpr quint32 kLeftCtrl = 37, kQKey = 24;
+    constexpr int kQ = 0x51;
+    press(Qt::Key_Control, kLeftCtrl, Qt::ControlModifier);
+    press(Qt::Key_Q, kQKey, Qt::ControlModifier);
+    release(Qt::Key_Control, kLeftCtrl);
+    release(Qt::Key_Q, kQKey);
+    EXPECT_TRUE(keys.down(kCtrl));
+    EXPECT_TRUE(keys.down(kQ));
+    settle();
+    EXPECT_FALSE(keys.down(kCtrl));
+}
+
 TEST_F(KeyStateTest, LosingTheKeyboardReleasesEverything) {
     press(Qt::Key_Shift, kLeftShift, Qt::ShiftModifier);
     press(Qt::Key_Tab, kTabKey, Qt::ShiftModifier);

@@ -102,8 +102,11 @@ void KeyState::followModifier(int virtualKey, bool down) {
         }
         return;
     }
-    std::erase_if(held_,
-                  [virtualKey](const auto& held) { return held.second.virtualKey == virtualKey; });
+    // Only a modifier still taken for held is corrected; one whose release was seen counts
+    // on for its release delay, like any key (Ctrl let go just before Q in a fast Ctrl+Q).
+    std::erase_if(held_, [virtualKey](const auto& held) {
+        return held.second.virtualKey == virtualKey && !held.second.released;
+    });
 }
 
 bool KeyState::eventFilter(QObject* watched, QEvent* event) {
