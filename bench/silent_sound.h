@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/sound_backend.h"
+
+namespace zorabo::bench {
+
+// No sound output: every open fails, as on a machine without the wave files. The sound
+// commands then cost nothing but their interpretation.
+class SilentSound : public SoundBackend {
+  public:
+    std::unique_ptr<Sound> open(const std::string&) override { return nullptr; }
+};
+
+}  // namespace zorabo::bench
