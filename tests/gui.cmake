@@ -2,6 +2,9 @@
 # end-to-end tests start an X server and a window manager of their own.
 # Qt and fontconfig keep allocations to the end of the process; LeakSanitizer would report
 # them as leaks, so these tests (and the program they start) run without leak detection.
+if(NOT TARGET zorabo_qt)
+    return()
+endif()
 set(zorabo_gui_environment ASAN_OPTIONS=detect_leaks=0)
 
 add_executable(qt_runtime_test

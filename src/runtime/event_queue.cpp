@@ -22,6 +22,10 @@ void EventQueue::deliverOne() {
     run(name, procedures_.find(name)->second);
 }
 
+void EventQueue::withdraw(std::string_view procedure) {
+    std::erase(queue_, procedure);
+}
+
 void EventQueue::callNow(std::string_view procedure) {
     const auto found = procedures_.find(procedure);
     if (found != procedures_.end()) {

@@ -31,6 +31,9 @@ class EventQueue {
     // program has no procedure of that name.
     void callNow(std::string_view procedure);
 
+    // Drops every waiting event of that procedure (the ticks of a timer switched off).
+    void withdraw(std::string_view procedure);
+
     // True while a procedure delivered or called by this queue runs.
     [[nodiscard]] bool inHandler() const { return depth_ > 0; }
 

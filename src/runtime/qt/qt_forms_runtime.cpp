@@ -285,6 +285,7 @@ void QtFormsRuntime::setTimer(ControlRef ref, Integer on) {
         timer->second->switchOn();
     } else {
         timer->second->switchOff();
+        queue_.withdraw(control(ref).name + "_TIMER");
     }
 }
 

@@ -73,9 +73,9 @@ void SimRuntime::click(ControlRef ref) {
     if (!visible_) {
         return;
     }
+    // A click on an inactive window activates it first: the form itself takes the focus.
+    activate();
     if (!target.kind || !canTakeFocus(ref.index)) {
-        // The click lands on the window but on nothing that reacts; it only activates it.
-        activate();
         return;
     }
     moveFocus(ref.index);

@@ -20,6 +20,7 @@ void SimRuntime::setTimer(ControlRef ref, Integer on) {
         }
     } else if (on == kFalse) {
         ticks_.switchOff();
+        events_.withdraw(control(ref).name + "_TIMER");
     } else {
         throw RuntimeError(error_number::kInvalidValue, "the timer takes -1 or 0");
     }
