@@ -65,12 +65,33 @@ class FileDescriptor {
     return true;
 }
 
-// The permissions an ordinary newly created file gets.
-[[nodiscard]] mode_t createdFileMode() {
+// The permissions the replaced file keeps: those of the file there, else those an ordinary
+// newly created file gets.
+[[nodiscard]] mode_t fileModeFor(const std::string& name) {
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
+    }
     // umask can only be read by setting it; the program saves from its one thread.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0644 & ~mask;
+}
+
+// A settings file that is a symbolic link is replaced where the link points, so the link
+// stays.
+[[nodiscard]] std::string replacedPath(const std::string& name) {
+    constexpr int kLinkLimit = 40;
+    std::filesystem::path path(name);
+    std::error_code error;
+    for (int i = 0; i < kLinkLimit && std::filesystem::is_symlink(path, error); ++i) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path.string();
 }
 
 }  // namespace
@@ -124,7 +145,7 @@ void syncFolderOf(const std::string& name) {
 
 void writeSettingsFile(std::string_view fileName, const Settings& settings) {
     const std::string line = formatSettingsLine(settings);
-    const std::string name(fileName);
+    const std::string name = replacedPath(std::string(fileName));
     std::string temporaryName = name + ".XXXXXX";
     FileDescriptor file(::mkostemp(temporaryName.data(), O_CLOEXEC));
     if (!file.valid()) {
@@ -135,7 +156,7 @@ void writeSettingsFile(std::string_view fileName, const Settings& settings) {
         ::unlink(temporaryName.c_str());
         failAccess(fileName, action, error);
     };
-    if (::fchmod(file.get(), createdFileMode()) != 0) {
+    if (::fchmod(file.get(), fileModeFor(name)) != 0) {
         discard("written");
     }
     if (!writeAll(file.get(), line) || ::fsync(file.get()) != 0) {

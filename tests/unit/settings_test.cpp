@@ -208,6 +208,19 @@ TEST_F(SettingsFile, WriteReplacesTheWholeOldContent) {
     EXPECT_EQ(names(), std::vector<std::string>{"QX.INI"});
 }
 
+TEST_F(SettingsFile, ReplacingKeepsTheFilesPermissionsAndItsLink) {
+    put("kept.ini", "1,2,3,4,5,0,\"00:00\"\r\n");
+    ASSERT_EQ(::chmod(path("kept.ini").c_str(), 0600), 0);
+    fs::create_symlink("kept.ini", path("QX.INI"));
+    writeSettingsFile(path("QX.INI"), kSaved);
+    EXPECT_TRUE(fs::is_symlink(path("QX.INI")));
+    EXPECT_EQ(contentOf("kept.ini"), kSavedLine);
+    struct stat status {};
+    ASSERT_EQ(::stat(path("kept.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600);
+    EXPECT_EQ(names(), (std::vector<std::string>{"QX.INI", "kept.ini"}));
+}
+
 TEST_F(SettingsFile, FailedReplaceLeavesTheTargetAndNoTemporary) {
     fs::create_directory(path("QX.INI"));
     put("QX.INI/inside", "kept");
