@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <thread>
 
+#include <QInputMethodEvent>
 #include "runtime/qt/qt_text.h"
+
 #include "runtime_fixture.h"
 
 namespace zorabo {
@@ -113,6 +115,19 @@ TEST_F(RuntimeTest, EntryFieldsRefuseTypedNonDigitsButNotPastedText) {
     EXPECT_EQ(runtime.text(field), Cp932("123x-9"));
     EXPECT_FALSE(widget("EDIT2")->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_EQ(qobject_cast<QLineEdit*>(widget("EDIT2"))->maxLength(), 32767);
+}
+
+TEST_F(RuntimeTest, EntryFieldsTakeNothingFromAnInputMethod) {
+    // Dead keys, Compose and input methods commit their characters without a key press.
+    showAndSettle();
+    const ControlRef field = runtime.find("EDIT2");
+    runtime.setText(field, Cp932("12"));
+    runtime.setFocus(field);
+    EXPECT_FALSE(widget("EDIT2")->inputMethodQuery(Qt::ImEnabled).toBool());
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(widget("EDIT2"), &composed);
+    EXPECT_EQ(runtime.text(field), Cp932("12"));
 }
 
 TEST_F(RuntimeTest, AnEntryFieldLosingTheFocusRaisesKillFocusAndKeepsItsSelection) {

@@ -68,6 +68,7 @@ TEST_F(RuntimeTest, WaitingQueuesEventsButNeverDeliversThem) {
 
 TEST_F(RuntimeTest, AWaitLastsItsTimeAndBeyondItUntilThereIsSomethingToDo) {
     showAndSettle();
+    runtime.wait(3);  // a pass that polls the keys sees where the focus is
     // Something to do already: the wait lasts its 30 ms.
     qobject_cast<QPushButton*>(widget("BUTTON1"))->click();
     auto start = Clock::now();
@@ -80,6 +81,28 @@ TEST_F(RuntimeTest, AWaitLastsItsTimeAndBeyondItUntilThereIsSomethingToDo) {
     runtime.wait(3);
     EXPECT_GE(since(start), milliseconds(300));
     EXPECT_TRUE(runtime.eventsWaiting());
+}
+
+TEST_F(RuntimeTest, AFocusMovedWhileAnEventWaitsIsStillFoundByTheNextKeyPoll) {
+    // A pass that delivers an event polls no keys: the focus its handler moved must still
+    // wake the pass after it, or the key poll would never learn where the focus went.
+    showAndSettle();
+    runtime.setFocus(runtime.find("BUTTON1"));
+    runtime.wait(3);  // a pass that polls: the focus on START is known
+    ASSERT_FALSE(runtime.eventsWaiting());
+    qobject_cast<QPushButton*>(widget("BUTTON3"))->click();
+    qobject_cast<QPushButton*>(widget("BUTTON1"))->click();
+    runtime.wait(3);
+    also["BUTTON3_ON"] = [this] { runtime.setFocus(runtime.find("EDIT1")); };
+    runtime.deliverEvent();
+    runtime.wait(3);
+    runtime.deliverEvent();
+    ASSERT_FALSE(runtime.eventsWaiting());
+    // Nothing else happens: the next wait must still end after its 30 ms.
+    const auto start = Clock::now();
+    QTimer::singleShot(1500, [] {});
+    runtime.wait(3);
+    EXPECT_LT(since(start), milliseconds(1000));
 }
 
 TEST_F(RuntimeTest, TheTimerTicksOneSecondAfterItWasSwitchedOn) {

@@ -195,12 +195,13 @@ TEST_F(SimRuntimeTest, LeavingAndComingBackMovesTheFocusAsTheWindowDoes) {
 TEST_F(SimRuntimeTest, AClickOnAnInactiveWindowActivatesIt) {
     showAndSettle();
     rt.deactivate();
-    rt.click(ref("BUTTON1"));  // straight to the button: the form itself never has it
+    // Coming back, the form itself takes the focus first; then the click moves it on.
+    rt.click(ref("BUTTON1"));
     EXPECT_EQ(rt.focusWindow(), rt.handle(ref("BUTTON1")));
     rt.deactivate();
     rt.click(ref("TEXT1"));
     EXPECT_EQ(rt.focusWindow(), rt.handle(ref("MAINFORM")));
-    EXPECT_THAT(deliverAll(), ElementsAre("BUTTON1_ON", "MAINFORM_SETFOCUS"));
+    EXPECT_THAT(deliverAll(), ElementsAre("MAINFORM_SETFOCUS", "BUTTON1_ON", "MAINFORM_SETFOCUS"));
 }
 
 TEST_F(SimRuntimeTest, TimerTicksOneSecondAfterSwitchingOnAndEverySecondAfter) {

@@ -1,6 +1,7 @@
 #include "runtime/qt/entry_field.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -38,6 +39,20 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+QVariant EntryField::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The attribute alone leaves QLineEdit answering that it takes input methods.
+    if (query == Qt::ImEnabled) {
+        return false;
+    }
+    return QLineEdit::inputMethodQuery(query);
+}
+
+void EntryField::inputMethodEvent(QInputMethodEvent* event) {
+    // Composed characters (dead keys, Compose, an input method) are typed too: they are
+    // refused like any other character but digits.
+    event->accept();
 }
 
 void EntryField::focusOutEvent(QFocusEvent* event) {

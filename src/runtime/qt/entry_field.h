@@ -10,9 +10,11 @@ namespace zorabo {
 class EntryField : public QLineEdit {
   public:
     EntryField(std::function<void()> lostFocus, QWidget* parent);
+    [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegion>
 #include <QScreen>
 #include <QTime>
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "runtime/error_report.h"
@@ -30,6 +32,8 @@ constexpr int kFrameHeight = 25;
 constexpr int kWallClockPeriodMs = 1000;
 // How long processMessages waits for the next window message.
 constexpr int kMessageWaitMs = 4;
+// How long a pass waits after the window was activated for the click that activated it.
+constexpr auto kClickAfterActivationMs = std::chrono::milliseconds(100);
 // How long showing the form waits for the window system to activate it.
 constexpr int kActivationWaitMs = 2000;
 
@@ -65,7 +69,11 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
     const std::string formName(form.name);
     FormWindow::Hooks hooks{
         // Coming back to the window, the form itself takes the focus, not the last control.
-        .activated = [this] { form_->setFocus(Qt::ActiveWindowFocusReason); },
+        .activated =
+            [this] {
+                activatedAt_ = Clock::now();
+                form_->setFocus(Qt::ActiveWindowFocusReason);
+            },
         .deactivated = [this] { keys_.releaseAll(); },
         .focusIn = [this, formName] { raise(formName, "SETFOCUS"); },
         .closing = [this] { closing(); },
@@ -242,14 +250,31 @@ bool QtFormsRuntime::keyDown(int virtualKey) const {
 void QtFormsRuntime::moveForm(int left, int top) {
     const bool framed = form_->frameGeometry() != form_->geometry();
     const QSize outer = framed ? form_->frameGeometry().size() : outerSize_;
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
-    if (screen == nullptr) {
-        screen = form_->screen();
+    const QRect wanted(QPoint(left, top), outer);
+    QRegion desktop;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        desktop += screen->availableGeometry();
     }
-    const QRect area = screen->availableGeometry();
-    const Position fitted = fitOnScreen({left, top}, outer.width(), outer.height(),
-                                        {area.x(), area.y(), area.width(), area.height()});
-    form_->move(fitted.left, fitted.top);
+    if (QRegion(wanted).subtracted(desktop).isEmpty()) {
+        form_->move(wanted.topLeft());
+        return;
+    }
+    // Not all of it on the screens: the nearest place where one screen shows all of it.
+    std::optional<Position> nearest;
+    long long nearestDistance = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const Position fitted = fitOnScreen({left, top}, outer.width(), outer.height(),
+                                            {area.x(), area.y(), area.width(), area.height()});
+        const long long dx = fitted.left - left;
+        const long long dy = fitted.top - top;
+        const long long distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = fitted;
+            nearestDistance = distance;
+        }
+    }
+    form_->move(nearest->left, nearest->top);
 }
 
 int QtFormsRuntime::formLeft() const {
@@ -316,24 +341,30 @@ void QtFormsRuntime::wait(int hundredths) {
     }
     // Beyond its minimum the wait lasts until the next pass of the main loop has something
     // to do. A pass with nothing to do changes nothing, so sleeping through it is not seen.
+    // A click that activates the window reaches it just after the activation: it is taken
+    // before the pass goes on, so the form's SETFOCUS always comes before the click's focus.
+    const auto end = std::max(minimumEnd, activatedAt_ + kClickAfterActivationMs);
     for (;;) {
         const bool work = somethingToDo();
         const auto now = Clock::now();
-        if (work && now >= minimumEnd) {
+        if (work && now >= end) {
             break;
         }
         if (work) {
-            wake_.start(static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(minimumEnd - now).count()));
+            wake_.start(
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
         }
         processQtEvents();
         wake_.stop();
     }
-    focusAtLastPass_ = focusWindow();
+    // Only a pass that finds no event waiting polls the keys and learns where the focus is.
+    if (!queue_.waiting()) {
+        focusAtLastPoll_ = focusWindow();
+    }
 }
 
 bool QtFormsRuntime::somethingToDo() const {
-    return queue_.waiting() || keys_.anyDown() || focusWindow() != focusAtLastPass_;
+    return queue_.waiting() || keys_.anyDown() || focusWindow() != focusAtLastPoll_;
 }
 
 void QtFormsRuntime::processMessages() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 #include <exception>
 #include <map>
 #include <memory>
@@ -89,7 +90,8 @@ class QtFormsRuntime : public FormsRuntime {
     QTimer wallClockTimer_;
     QTimer wake_;
     QSize outerSize_;  // as described, until the window system has framed the window
-    WindowHandle focusAtLastPass_;
+    WindowHandle focusAtLastPoll_;
+    std::chrono::steady_clock::time_point activatedAt_;
     std::exception_ptr pending_;  // thrown by a procedure that Qt called; rethrown outside Qt
     bool closed_ = false;         // the user closed the window
     bool ending_ = false;         // the program ends by itself: no END, no more events
