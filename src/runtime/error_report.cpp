@@ -11,8 +11,6 @@ const char* meaning(int number) {
             return "オーバーフローしました";
         case error_number::kTypeMismatch:
             return "型が一致しません";
-        case error_number::kFileNotFound:
-            return "ファイルが見つかりません";
         case error_number::kInputPastEnd:
             return "ファイルの終わりを越えて読み込もうとしました";
         case error_number::kFileAccess:

@@ -17,7 +17,6 @@ class WallClockTrigger {
             due_ = true;
         }
     }
-    [[nodiscard]] bool due() const { return due_; }
 
     // Runs the routine if it is due and not already running.
     void runIfDue();

@@ -323,9 +323,9 @@ TEST_F(SimRuntimeTest, EndingTheProgramClosesTheFormWithoutEnd) {
 }
 
 TEST_F(SimRuntimeTest, ErrorReportIsKeptForTheChecks) {
-    rt.showErrorReport(RuntimeError(error_number::kFileNotFound, "QX.INI", "起動処理"));
+    rt.showErrorReport(RuntimeError(error_number::kFileAccess, "QX.INI", "起動処理"));
     ASSERT_TRUE(rt.errorReport());
-    EXPECT_NE(rt.errorReport()->find("53"), std::string::npos);
+    EXPECT_NE(rt.errorReport()->find("75"), std::string::npos);
     EXPECT_NE(rt.errorReport()->find("起動処理"), std::string::npos);
 }
 
