@@ -238,4 +238,18 @@ double textToNumber(const Cp932& text) {
     return decimal ? DecimalScanner(rest).value() : 0;
 }
 
+Cp932 twoDigitField(double value) {
+    if (value >= 10) {
+        return numberText(value);
+    }
+    if (value >= 1) {
+        return Cp932("0") + numberText(value);
+    }
+    return Cp932("00");
+}
+
+double clockMinutes(const Cp932& hhmm) {
+    return textToNumber(hhmm.left(2)) * 60 + textToNumber(Cp932(hhmm.bytes().substr(3, 2)));
+}
+
 }  // namespace zorabo

@@ -20,4 +20,12 @@ namespace zorabo {
 // gives +-infinity, which every range check refuses.
 [[nodiscard]] double textToNumber(const Cp932& text);
 
+// A component of a time (hours, minutes, seconds) in two digits: its number text from 10 on,
+// a leading "0" from 1 to 9, "00" for 0 or less.
+[[nodiscard]] Cp932 twoDigitField(double value);
+
+// Minutes since midnight of an "HH:MM" text: the value of its first two characters times 60
+// plus the value of its last two.
+[[nodiscard]] double clockMinutes(const Cp932& hhmm);
+
 }  // namespace zorabo

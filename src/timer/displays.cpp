@@ -7,17 +7,6 @@ namespace zorabo {
 
 namespace {
 
-// A component of a time as two digits: "00" for 0 or less, a leading zero below 10.
-Cp932 twoDigitField(std::int64_t value) {
-    if (value >= 10) {
-        return numberText(static_cast<double>(value));
-    }
-    if (value >= 1) {
-        return Cp932("0") + numberText(static_cast<double>(value));
-    }
-    return Cp932("00");
-}
-
 const Cp932 kColon(":");
 
 }  // namespace
@@ -41,7 +30,8 @@ void HIYOZI_STIME(Program& p, const Integer& seconds) {
     Cp932 text("00:00");
     if (remaining > 0) {
         const std::int64_t minutes = (remaining + 30) / 60;
-        text = twoDigitField(minutes / 60) + kColon + twoDigitField(minutes % 60);
+        text = twoDigitField(static_cast<double>(minutes / 60)) + kColon +
+               twoDigitField(static_cast<double>(minutes % 60));
     }
     p.runtime.setText(p.STIMEOBJ, text);
 }

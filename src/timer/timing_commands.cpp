@@ -11,11 +11,6 @@ void setFieldsEnabled(Program& p, Integer enabled) {
     }
 }
 
-// Minutes since midnight of an "HH:MM" text.
-double minutesOf(const Cp932& hhmm) {
-    return textToNumber(hhmm.left(2)) * 60 + textToNumber(Cp932(hhmm.bytes().substr(3, 2)));
-}
-
 }  // namespace
 
 void BUTTON1_ON(Program& p) {
@@ -31,7 +26,7 @@ void BUTTON1_ON(Program& p) {
     if (p.STARTED != kTrue) {
         p.STARTED = kTrue;
         p.STARTTEXT = rt.timeOfDay().left(5);
-        p.STARTMIN = toInteger(minutesOf(p.STARTTEXT));
+        p.STARTMIN = toInteger(clockMinutes(p.STARTTEXT));
         rt.setText(p.STARTOBJ, fullWidth(p.STARTTEXT));
     }
 }
