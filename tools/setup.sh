@@ -13,5 +13,5 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q "${missing[@]}"
+$sudo apt-get update -q -o DPkg::Lock::Timeout=900
+$sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
