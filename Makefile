@@ -5,7 +5,7 @@ APP_BUILD := build/app
 TEST_BUILD := build/test
 RUN_DIR := build/run
 
-.PHONY: run test setup app clean format
+.PHONY: run test setup app deb clean format
 
 setup:
 	@tools/setup.sh
@@ -21,9 +21,13 @@ run: app
 	cd $(RUN_DIR) && ../app/zorabo
 
 test: setup
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORABO_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORABO_SANITIZE=ON -DZORABO_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package, built by dpkg-buildpackage in a copy of the tree: build/deb/*.deb
+deb: setup
+	DEB_BUILD_OPTIONS=parallel=$(JOBS) tools/build-deb.sh build/deb
 
 format:
 	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -132,10 +132,8 @@ namespace {
 // The rename lasts through a power cut only once the folder is on disk too. The new file is
 // in place already, so a failure here is not reported.
 void syncFolderOf(const std::string& name) {
-    std::string folder = std::filesystem::path(name).parent_path().string();
-    if (folder.empty()) {
-        folder = ".";
-    }
+    const std::string parent = std::filesystem::path(name).parent_path().string();
+    const std::string folder = parent.empty() ? std::string(".") : parent;
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) {
         ::fsync(dir.get());

@@ -46,7 +46,8 @@ XSession::XSession() {
     server_ = std::make_unique<ChildProcess>(server);
     close(pipeFds[1]);
     try {
-        display_ = ":" + readDisplayNumber(pipeFds[0], milliseconds(20000));
+        const std::string number = readDisplayNumber(pipeFds[0], milliseconds(20000));
+        display_ = ":" + number;
     } catch (...) {
         close(pipeFds[0]);
         throw;

@@ -88,7 +88,7 @@ TEST_F(SimRuntimeTest, GivesEveryWindowItsOwnNonZeroHandle) {
 }
 
 TEST_F(SimRuntimeTest, RefusesWhatTheWindowCannotTake) {
-    const auto number = [this](const std::function<void()>& call) {
+    const auto number = [](const std::function<void()>& call) {
         try {
             call();
         } catch (const RuntimeError& error) {

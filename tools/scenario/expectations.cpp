@@ -19,7 +19,10 @@ std::string shown(const Cp932& text) {
 std::string shown(const std::vector<Cp932>& texts) {
     std::string out = "[";
     for (const Cp932& text : texts) {
-        out += (out.size() > 1 ? " " : "") + shown(text);
+        if (out.size() > 1) {
+            out += ' ';
+        }
+        out += shown(text);
     }
     return out + "]";
 }

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# package_test.sh SOURCE-TREE SCRATCH-FOLDER SCREENSHOT
+# Builds the Debian package the way the README says, has lintian check it, installs it with
+# dpkg into a root of its own under SCRATCH-FOLDER (the machine's own package database and
+# /usr are never touched), starts the timer from the installed desktop entry on an X server
+# of the test's own, and removes the package again. Exits 77 (skipped) where the packaging
+# tools or the X tools are not installed.
+set -u
+source_tree=$1
+scratch=$2
+screenshot=$3
+
+skip() {
+    echo "SKIPPED: $1"
+    exit 77
+}
+fail() {
+    echo "FAILED: $1"
+    exit 1
+}
+for tool in dpkg-buildpackage dpkg-deb lintian fakeroot Xvfb openbox xdotool xprop import; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+missing=$(cd "$source_tree" && dpkg-checkbuilddeps 2>&1) || skip "$missing"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
+processes=()
+cleanup() {
+    for process in "${processes[@]}"; do
+        kill "$process" 2>/dev/null
+        wait "$process" 2>/dev/null
+    done
+}
+trap cleanup EXIT
+
+# Waits up to SECONDS for COMMAND to succeed.
+within() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+echo "== building the package"
+DEB_BUILD_OPTIONS=parallel=${PACKAGE_JOBS:-4} "$source_tree/tools/build-deb.sh" "$scratch/deb" \
+    >"$scratch/build.log" 2>&1 || {
+    tail -40 "$scratch/build.log"
+    fail "the package did not build (log: $scratch/build.log)"
+}
+shopt -s nullglob
+changes=("$scratch"/deb/zorabo_*.changes)
+packages=("$scratch"/deb/zorabo_*.deb)
+[ ${#changes[@]} -eq 1 ] && [ ${#packages[@]} -eq 1 ] || fail "no single zorabo package was built"
+package=${packages[0]}
+
+echo "== lintian"
+lintian --fail-on error "${changes[0]}" || fail "lintian reports errors"
+
+# Every library the program links comes from a package it depends on; the form's fonts too.
+depends=$(dpkg-deb --field "$package" Depends)
+echo "Depends: $depends"
+names=" $(echo "$depends" | sed -e 's/([^)]*)//g' -e 's/[,|]/ /g') "
+dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/bin/zorabo >"$scratch/zorabo"
+chmod +x "$scratch/zorabo"
+owner_of() {
+    local library
+    library=$(ldd "$scratch/zorabo" | awk -v name="$1" '$1 == name {print $3}')
+    { dpkg -S "$library" 2>/dev/null || dpkg -S "$(readlink -f "$library")"; } | cut -d: -f1
+}
+linked=$(readelf -d "$scratch/zorabo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$linked" ] || fail "no linked libraries read from the program"
+for needed in fonts-ipafont-gothic $(for library in $linked; do owner_of "$library"; done); do
+    [[ $names == *" $needed "* ]] || fail "the package does not depend on $needed"
+done
+
+echo "== installing into $scratch/root"
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+in_root() {
+    fakeroot dpkg --root="$root" --log="$scratch/dpkg.log" --force-not-root "$@"
+}
+# The dependencies are this machine's, not the scratch root's.
+in_root --force-depends --install "$package" 2>"$scratch/install.log" || {
+    cat "$scratch/install.log"
+    fail "dpkg could not install the package"
+}
+
+desktop_entry=$root/usr/share/applications/org.zorabo.Zorabo.desktop
+for file in "$desktop_entry" "$root/usr/share/metainfo/org.zorabo.Zorabo.metainfo.xml" \
+    "$root/usr/share/zorabo/DING.WAV" "$root/usr/share/zorabo/chime.WAV"; do
+    [ -f "$file" ] || fail "${file#"$root"} is not installed"
+done
+icon=$(sed -n 's/^Icon=//p' "$desktop_entry")
+icons=("$root"/usr/share/icons/hicolor/*/apps/"$icon".png)
+[ ${#icons[@]} -ge 1 ] || fail "no icon $icon in the hicolor theme"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop_entry")
+[ -x "$root$exec_line" ] || fail "the desktop entry's program $exec_line is not installed"
+
+echo "== starting it from its desktop entry"
+export HOME=$scratch/home
+export XDG_RUNTIME_DIR=$scratch/run
+unset XDG_DATA_HOME
+# No sound server, and none started on the program's behalf.
+export PULSE_SERVER=unix:$scratch/no-sound-server
+export PULSE_CLIENTCONFIG=$scratch/pulse-client.conf
+echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+processes+=($!)
+within 20 grep -q . "$scratch/display" || fail "the X server did not come up"
+export DISPLAY=:$(head -1 "$scratch/display")
+openbox --sm-disable 2>"$scratch/openbox.log" &
+processes+=($!)
+within 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "the window manager did not come up"
+
+"$root$exec_line" >"$scratch/zorabo.log" 2>&1 &
+timer=$!
+processes=("$timer" "${processes[@]}")
+within 60 eval 'xdotool search --onlyvisible --class zorabo >/dev/null' || {
+    cat "$scratch/zorabo.log"
+    fail "the timer's window did not come up"
+}
+mkdir -p "$(dirname "$screenshot")"
+import -window root "$screenshot"
+[ "$(readlink "/proc/$timer/exe")" = "$root/usr/bin/zorabo" ] ||
+    fail "the desktop entry started $(readlink "/proc/$timer/exe"), not the installed program"
+[ "$(readlink "/proc/$timer/cwd")" = "$HOME/.local/share/zorabo" ] ||
+    fail "the timer works in $(readlink "/proc/$timer/cwd"), not in the user's data folder"
+kill "$timer"
+wait "$timer" 2>/dev/null
+
+echo "== removing it"
+in_root --purge zorabo || fail "dpkg could not remove the package"
+left=$(find "$root" -path "$root/var" -prune -o ! -path "$root" -print)
+[ -z "$left" ] || fail "left behind after removal: $left"
+[ -z "$(in_root --list 'zorabo*' 2>/dev/null | grep '^[a-z][a-z] ')" ] ||
+    fail "the package database still lists zorabo"
+echo "The package builds, is lintian-clean, installs, starts and uninstalls."

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# build-deb.sh [FOLDER]: builds the Debian package of this source tree with dpkg-buildpackage.
+# The build runs in a copy of the tree inside FOLDER (build/deb unless given), so that the
+# tree itself stays clean; the package, its debug symbols and the build record land in FOLDER.
+set -euo pipefail
+source_tree=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$source_tree/build/deb}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+copy=$out/zorabo
+
+rm -rf "$copy"
+mkdir -p "$copy"
+cd "$source_tree"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # What is in the tree: tracked files still there and new ones not ignored.
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do
+            [ -e "$file" ] && printf '%s\0' "$file"
+        done | tar --null -T - -cf - | tar -C "$copy" -xf -
+else
+    tar --exclude=./build -cf - . | tar -C "$copy" -xf -
+fi
+
+cd "$copy"
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
+dpkg-buildpackage --build=binary --no-sign
