@@ -27,7 +27,7 @@ test: setup
 
 # The Debian package, built by dpkg-buildpackage in a copy of the tree: build/deb/*.deb
 deb: setup
-	DEB_BUILD_OPTIONS=parallel=$(JOBS) tools/build-deb.sh build/deb
+	tools/build-deb.sh build/deb
 
 format:
 	find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
