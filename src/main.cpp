@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/desktop_ends.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/qt/qt_sound_backend.h"
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         ZORABO_DATA_FROM_BINARY;
     zorabo::QtSoundBackend sound({std::filesystem::current_path(), installedData});
     zorabo::QtFormsRuntime runtime(sound);
+    const zorabo::DesktopEnds ends(runtime);
     return zorabo::runProgram(runtime);
 }

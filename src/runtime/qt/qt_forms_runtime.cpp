@@ -11,6 +11,7 @@
 #include <QTime>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -426,6 +427,32 @@ void QtFormsRuntime::closing() {
     } catch (...) {
         pending_ = std::current_exception();
     }
+}
+
+void QtFormsRuntime::endFromOutside() {
+    if (!ending_) {
+        closing();
+    } else if (QWidget* report = QApplication::activeModalWidget()) {
+        report->close();
+    }
+}
+
+void QtFormsRuntime::endWithoutDisplay() {
+    const bool endNow = !ending_ && !closed_;
+    if (endNow) {
+        closing();
+    }
+    if (pending_) {
+        try {
+            std::rethrow_exception(pending_);
+        } catch (const RuntimeError& error) {
+            std::cerr << errorReportText(error) << '\n';
+        } catch (...) {
+        }
+    }
+    std::cerr << "zorabo: the connection to the X display is gone"
+              << (endNow && !pending_ ? "; the settings were saved" : "") << std::endl;
+    std::_Exit(1);
 }
 
 void QtFormsRuntime::stopTimers() {

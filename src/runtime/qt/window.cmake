@@ -3,6 +3,7 @@
 target_sources(zorabo_qt PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application_setup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_widgets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_ends.cpp
     ${CMAKE_CURRENT_LIST_DIR}/entry_field.cpp
     ${CMAKE_CURRENT_LIST_DIR}/expiry_schedule.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_fonts.cpp
@@ -13,6 +14,10 @@ target_sources(zorabo_qt PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/qt_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stopwatch_icon.cpp
 )
+# The X connection the window lives on, watched for its end.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(zorabo_qt PRIVATE PkgConfig::XCB)
 
 # The data folder as seen from the installed executable.
 file(RELATIVE_PATH zorabo_data_from_binary

@@ -1,0 +1,121 @@
+#include "runtime/qt/desktop_ends.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QThread>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+#include "runtime/qt/qt_forms_runtime.h"
+
+namespace zorabo {
+
+namespace {
+constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
+
+// What the signal handler and the message handler need; set while a DesktopEnds lives.
+int signalPipe = -1;
+QtFormsRuntime* watchedRuntime = nullptr;
+xcb_connection_t* display = nullptr;
+QtMessageHandler qtMessages = nullptr;
+
+extern "C" void onEndSignal(int /*signal*/) {
+    const int saved = errno;
+    const char byte = 1;
+    static_cast<void>(::write(signalPipe, &byte, 1));
+    errno = saved;
+}
+
+// Qt's X plugin warns and then exits the process when it finds its connection broken.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (qtMessages != nullptr) {
+        qtMessages(type, context, text);
+    }
+    if (watchedRuntime != nullptr && display != nullptr &&
+        xcb_connection_has_error(display) != 0 &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        std::exchange(watchedRuntime, nullptr)->endWithoutDisplay();
+    }
+}
+}  // namespace
+
+DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
+    if (watchedRuntime != nullptr) {
+        throw std::logic_error("the desktop's ends are watched already");
+    }
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error("no pipe for the end signals");
+    }
+    signalPipe = pipe_[1];
+    signals_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(signals_.get(), &QSocketNotifier::activated, this, [this] { signalled(); });
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+        sigaction(kEndSignals[i], &action, &replaced_[i]);
+    }
+
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager& /*session*/) { runtime_.endFromOutside(); });
+
+    watchedRuntime = &runtime_;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        display = x11->connection();
+        qtMessages = qInstallMessageHandler(onQtMessage);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+}
+
+DesktopEnds::~DesktopEnds() {
+    if (display != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        qInstallMessageHandler(qtMessages);
+        display = nullptr;
+        qtMessages = nullptr;
+    }
+    watchedRuntime = nullptr;
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+        sigaction(kEndSignals[i], &replaced_[i], nullptr);
+    }
+    signals_.reset();
+    signalPipe = -1;
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+}
+
+void DesktopEnds::signalled() {
+    char bytes[16];
+    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    }
+    runtime_.endFromOutside();
+}
+
+bool DesktopEnds::nativeEventFilter(const QByteArray& eventType, void* message,
+                                    qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) {
+        return false;
+    }
+    // Another client destroyed the form's window: it cannot come back.
+    const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+    const QWidget* form = runtime_.window();
+    if (form != nullptr && form->windowHandle() != nullptr &&
+        destroyed->window == form->windowHandle()->winId()) {
+        runtime_.endFromOutside();
+    }
+    return false;
+}
+
+}  // namespace zorabo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QSocketNotifier>
+#include <csignal>
+#include <memory>
+
+namespace zorabo {
+
+class QtFormsRuntime;
+
+// The ends a desktop gives the program besides its own close box and Ctrl+Q: SIGTERM
+// (logout, shutdown), SIGHUP (the terminal closed), SIGINT (Ctrl+C), the session manager
+// ending the session, another X client destroying the window, and the X connection
+// breaking (the server gone, xkill). Each ends the program the way closing the window
+// does, so that END runs once on the main thread and the reading done is saved.
+//
+// A signal handler only writes a byte to a pipe; the pipe's notifier hands the end to the
+// runtime from the event processing of the main loop. Qt's X plugin ends the process
+// itself when it finds the connection broken, warning first: that warning, taken while
+// the connection has an error, is where the program gets control to save before it goes.
+//
+// One at a time per process; the destructor puts back what it replaced.
+class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
+  public:
+    explicit DesktopEnds(QtFormsRuntime& runtime);
+    ~DesktopEnds() override;
+    DesktopEnds(const DesktopEnds&) = delete;
+    DesktopEnds& operator=(const DesktopEnds&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* result) override;
+
+  private:
+    void signalled();
+
+    QtFormsRuntime& runtime_;
+    int pipe_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> signals_;
+    struct sigaction replaced_[3] = {};
+};
+
+}  // namespace zorabo
