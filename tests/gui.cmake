@@ -22,6 +22,7 @@ gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
     gui/child_process.cpp
+    gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
     gui/timer_under_test.cpp
     gui/x_session.cpp

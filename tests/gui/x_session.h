@@ -19,6 +19,8 @@ class XSession {
     [[nodiscard]] std::vector<std::string> environment() const;
     // Runs an X client tool (xdotool, xprop, import ...) on this display.
     [[nodiscard]] Output tool(const std::vector<std::string>& args) const;
+    // Ends the X server, as the end of a session does; its clients lose their connection.
+    void endServer() { server_.reset(); }
 
   private:
     std::string runtimeFolder_;

@@ -4,11 +4,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QThread>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -38,8 +38,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (qtMessages != nullptr) {
         qtMessages(type, context, text);
     }
-    if (watchedRuntime != nullptr && display != nullptr &&
-        xcb_connection_has_error(display) != 0 &&
+    if (watchedRuntime != nullptr && display != nullptr && xcb_connection_has_error(display) != 0 &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
         std::exchange(watchedRuntime, nullptr)->endWithoutDisplay();
     }

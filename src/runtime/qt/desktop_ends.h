@@ -29,8 +29,7 @@ class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
     DesktopEnds(const DesktopEnds&) = delete;
     DesktopEnds& operator=(const DesktopEnds&) = delete;
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message,
-                           qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
     void signalled();
