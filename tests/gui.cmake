@@ -24,10 +24,14 @@ add_executable(e2e_test
     gui/child_process.cpp
     gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
+    gui/session_manager.cpp
     gui/timer_under_test.cpp
     gui/x_session.cpp
 )
-target_link_libraries(e2e_test PRIVATE zorabo_program Qt6::Gui GTest::gtest_main GTest::gmock)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SESSION_MANAGEMENT REQUIRED IMPORTED_TARGET sm ice)
+target_link_libraries(e2e_test PRIVATE zorabo_program Qt6::Gui GTest::gtest_main GTest::gmock
+    PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE
     ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"
     ZORABO_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/gui-artifacts"

@@ -8,7 +8,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "session_manager.h"
 #include "timer_under_test.h"
 #include "ui/main_form.h"
 
@@ -34,10 +36,15 @@ class DesktopEnds : public testing::Test {
         x.reset();
     }
 
-    // Starts the program, presses START and waits until the page shown has turned once.
-    void readOnePage() {
+    // Starts the program with these environment changes and waits for the focus on START.
+    void launch(const std::vector<std::string>& environment = {}) {
         timer = std::make_unique<TimerUnderTest>(*x, kSettings);
+        timer->startWith({ZORABO_PROGRAM}, environment);
         ASSERT_TRUE(timer->launch());
+    }
+
+    // Presses START and waits until the page shown has turned once.
+    void readOnePage() {
         const QImage pageBefore = page();
         timer->press("space");
         ASSERT_TRUE(eventually([&] { return page() != pageBefore; }, milliseconds(10000)))
@@ -121,6 +128,7 @@ const Ending kEndings[] = {
 class EndedFromOutside : public DesktopEnds, public testing::WithParamInterface<Ending> {};
 
 TEST_P(EndedFromOutside, SavesThePageReachedOnceWithTheLastPosition) {
+    launch();
     readOnePage();
     GetParam().end(*this);
     expectEnded(GetParam().exitCode);
@@ -134,6 +142,21 @@ INSTANTIATE_TEST_SUITE_P(Desktop, EndedFromOutside, testing::ValuesIn(kEndings),
                          [](const testing::TestParamInfo<Ending>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(DesktopEnds, TheSessionsEndSavesOnceAndACheckpointDoesNotEndTheProgram) {
+    SessionManager session;
+    launch({"SESSION_MANAGER=" + session.address()});
+    ASSERT_TRUE(session.waitForClient(milliseconds(10000))) << "the program did not register";
+    // A checkpoint: the session goes on, and so does the program.
+    ASSERT_TRUE(session.saveYourself(false, milliseconds(10000)));
+    EXPECT_FALSE(timer->waitForExit(milliseconds(1000)).has_value());
+    readOnePage();
+    // The session ends: saving first, then the end.
+    ASSERT_TRUE(session.saveYourself(true, milliseconds(10000)));
+    session.die();
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedAfterOnePage());
+}
 
 TEST_F(DesktopEnds, ASignalWhileTheErrorReportIsShownClosesItAndLeavesTheFile) {
     timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n");

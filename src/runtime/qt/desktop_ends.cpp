@@ -6,7 +6,6 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <QThread>
 #include <QWindow>
 #include <array>
@@ -62,9 +61,6 @@ DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
         sigaction(kEndSignals[i], &action, &replaced_[i]);
     }
-
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-                     [this](QSessionManager& /*session*/) { runtime_.endFromOutside(); });
 
     watchedRuntime = &runtime_;
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {

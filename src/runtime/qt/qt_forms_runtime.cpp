@@ -438,7 +438,8 @@ void QtFormsRuntime::endFromOutside() {
 }
 
 void QtFormsRuntime::endWithoutDisplay() {
-    const bool endNow = !ending_ && !closed_;
+    // Before the form is shown, start-up may not have read the settings yet.
+    const bool endNow = !ending_ && !closed_ && form_ != nullptr && form_->isVisible();
     if (endNow) {
         closing();
     }
