@@ -443,16 +443,19 @@ void QtFormsRuntime::endWithoutDisplay() {
     if (endNow) {
         closing();
     }
+    const char* outcome = "";
     if (pending_) {
+        outcome = "; the settings could not be saved";
         try {
             std::rethrow_exception(pending_);
         } catch (const RuntimeError& error) {
             std::cerr << errorReportText(error) << '\n';
         } catch (...) {
         }
+    } else if (endNow) {
+        outcome = "; the settings were saved";
     }
-    std::cerr << "zorabo: the connection to the X display is gone"
-              << (endNow && !pending_ ? "; the settings were saved" : "") << std::endl;
+    std::cerr << "zorabo: the connection to the X display is gone" << outcome << std::endl;
     std::_Exit(1);
 }
 

@@ -59,9 +59,9 @@ class QtFormsRuntime : public FormsRuntime {
     [[noreturn]] void endProgram() override;
     void showErrorReport(const RuntimeError& error) override;
 
-    // The program is ended from outside (a signal, the session's end, another client
-    // destroying the window): as when the user closes the window, END runs at once unless
-    // it runs or ran already, and the program ends. An error report on show closes.
+    // The program is ended from outside (a signal, another client destroying the window):
+    // as when the user closes the window, END runs at once unless it runs or ran already,
+    // and the program ends. An error report on show closes.
     void endFromOutside();
     // The display has gone: END runs now unless it ran already, with the last position
     // known, and the process ends here with a line on the standard error.
