@@ -15,7 +15,7 @@ add_executable(qt_runtime_test
     gui/runtime_events_test.cpp
     gui/runtime_loop_test.cpp
 )
-target_link_libraries(qt_runtime_test PRIVATE zorabo_qt Qt6::Test GTest::gtest)
+target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_ui Qt6::Test GTest::gtest)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60)
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/forms_runtime.h"
 #include "runtime/event_queue.h"
-#include "runtime/forms_runtime.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"

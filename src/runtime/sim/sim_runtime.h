@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "forms/forms_runtime.h"
 #include "runtime/event_queue.h"
-#include "runtime/forms_runtime.h"
 #include "runtime/sim/sim_driver.h"
 #include "runtime/sim/sim_sound_backend.h"
 #include "runtime/sound_commands.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/form_description.h"
-#include "runtime/handles.h"
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
+#include "forms/form_description.h"
+#include "forms/handles.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "runtime/forms_runtime.h"
-#include "runtime/handles.h"
+#include "forms/forms_runtime.h"
+#include "forms/handles.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 
