@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QKeyEvent>
 
+#include "manual_clock.h"
+
 namespace zorabo {
 namespace {
 
@@ -49,10 +51,10 @@ class KeyStateTest : public testing::Test {
         keys.record(QKeyEvent(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, {}, autoRepeat));
     }
     // Lets the time pass after which a release counts.
-    void settle() { now += KeyState::kReleaseDelay; }
+    void settle() { clock.advance(KeyState::kReleaseDelay); }
 
-    KeyState::Clock::time_point now = KeyState::Clock::now();
-    KeyState keys{[this] { return now; }};
+    ManualClock clock;
+    KeyState keys{clock};
 };
 
 constexpr int kTab = 0x09, kShift = 0x10, kCtrl = 0x11, kPageUp = 0x21;
@@ -73,7 +75,7 @@ TEST_F(KeyStateTest, AReleaseAndPressTogetherAreTheKeysRepeatNotALetGo) {
     press(Qt::Key_PageUp, kPageUpKey);
     release(Qt::Key_PageUp, kPageUpKey);
     EXPECT_TRUE(keys.down(kPageUp));  // the press of the pair may still be on its way
-    now += KeyState::kReleaseDelay / 2;
+    clock.advance(KeyState::kReleaseDelay / 2);
     press(Qt::Key_PageUp, kPageUpKey);
     settle();
     EXPECT_TRUE(keys.down(kPageUp));

@@ -54,7 +54,7 @@ int virtualKey(int qtKey) {
 }
 
 bool KeyState::counts(const Held& held) const {
-    return !held.released || now_() - *held.released < kReleaseDelay;
+    return !held.released || clock_.now() - *held.released < kReleaseDelay;
 }
 
 bool KeyState::down(int virtualKey) const {
@@ -87,7 +87,7 @@ void KeyState::record(const QKeyEvent& event) {
     // A release is matched by the physical key: with Shift held, the key that went down as
     // Tab comes up as Backtab.
     if (const auto held = held_.find(physicalKey(event, key)); held != held_.end()) {
-        held->second.released = now_();
+        held->second.released = clock_.now();
     }
     if (key == kShift || key == kControl) {
         held_.erase(kFromFlags + static_cast<std::uint32_t>(key));

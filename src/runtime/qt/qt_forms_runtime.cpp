@@ -21,8 +21,6 @@
 namespace zorabo {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
 // The frame of the window the form was laid out for (3 px at each side, a 19 px caption and
 // 3 px above it): the client area is what the outer size leaves inside it.
 constexpr int kFrameWidth = 6;
@@ -37,7 +35,8 @@ constexpr int kActivationWaitMs = 2000;
 
 }  // namespace
 
-QtFormsRuntime::QtFormsRuntime(SoundBackend& sound) : RuntimeCore(sound) {
+QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock)
+    : RuntimeCore(sound), clock_(clock), keys_(clock) {
     QCoreApplication::instance()->installEventFilter(&keys_);
     wallClockTimer_.setTimerType(Qt::PreciseTimer);
     wallClockTimer_.setInterval(kWallClockPeriodMs);
@@ -58,7 +57,7 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
         // Coming back to the window, the form itself takes the focus, not the last control.
         .activated =
             [this] {
-                activatedAt_ = Clock::now();
+                activatedAt_ = clock_.now();
                 form_->setFocus(Qt::ActiveWindowFocusReason);
             },
         .deactivated = [this] { keys_.releaseAll(); },
@@ -80,7 +79,8 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
         widgets_.push_back(createControlWidget(
             row, *form_, [this, name](std::string_view event) { raise(name, event); }));
         if (row.kind == ControlKind::Timer) {
-            timers_[index] = std::make_unique<FormTimer>([this, name] { raise(name, "TIMER"); });
+            timers_[index] =
+                std::make_unique<FormTimer>([this, name] { raise(name, "TIMER"); }, clock_);
         }
     }
 }
@@ -223,8 +223,8 @@ void QtFormsRuntime::showForm() {
     // Showing a window activates it at once: its SETFOCUS is queued before anything the
     // program does next. A window manager activates it a little later; wait for that, but
     // not for one that never does.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kActivationWaitMs);
-    while (!form_->isActiveWindow() && Clock::now() < deadline) {
+    const auto deadline = clock_.now() + std::chrono::milliseconds(kActivationWaitMs);
+    while (!form_->isActiveWindow() && clock_.now() < deadline) {
         wake_.start(kMessageWaitMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wake_.stop();
@@ -242,14 +242,16 @@ void QtFormsRuntime::switchTimer(int index, bool on) {
 }
 
 Cp932 QtFormsRuntime::timeOfDay() const {
-    return Cp932(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString());
+    const QTime time =
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>(clock_.timeOfDay().count()));
+    return Cp932(time.toString(QStringLiteral("HH:mm:ss")).toStdString());
 }
 
 void QtFormsRuntime::wait(int hundredths) {
-    const auto minimumEnd = Clock::now() + std::chrono::milliseconds(10 * std::max(hundredths, 0));
+    const auto minimumEnd = clock_.now() + std::chrono::milliseconds(10 * std::max(hundredths, 0));
     if (inHandler()) {
         // No window message is processed while a handler runs.
-        std::this_thread::sleep_until(minimumEnd);
+        std::this_thread::sleep_for(minimumEnd - clock_.now());
         return;
     }
     // Beyond its minimum the wait lasts until the next pass of the main loop has something
@@ -259,7 +261,7 @@ void QtFormsRuntime::wait(int hundredths) {
     const auto end = std::max(minimumEnd, activatedAt_ + kClickAfterActivationMs);
     for (;;) {
         const bool work = somethingToDo();
-        const auto now = Clock::now();
+        const auto now = clock_.now();
         if (work && now >= end) {
             break;
         }

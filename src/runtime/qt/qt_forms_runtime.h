@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/qt/clock.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
@@ -17,7 +18,8 @@ namespace zorabo {
 // The forms runtime on Qt Widgets: the form as a real window. Needs a QApplication.
 class QtFormsRuntime : public RuntimeCore {
   public:
-    explicit QtFormsRuntime(SoundBackend& sound);
+    // Every time the runtime reads comes from `clock`, which must outlive it.
+    explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock());
     ~QtFormsRuntime() override;
 
     void load(const FormDescription& form, ProcedureTable procedures) override;
@@ -54,6 +56,7 @@ class QtFormsRuntime : public RuntimeCore {
     [[nodiscard]] bool somethingToDo() const;
     void processQtEvents();
 
+    const Clock& clock_;
     KeyState keys_;
     std::unique_ptr<FormWindow> form_;
     std::vector<QWidget*> widgets_;  // by index; owned by the form; null for invisible kinds
@@ -62,7 +65,7 @@ class QtFormsRuntime : public RuntimeCore {
     QTimer wake_;
     QSize outerSize_;  // as described, until the window system has framed the window
     WindowHandle focusAtLastPoll_;
-    std::chrono::steady_clock::time_point activatedAt_;
+    Clock::Steady::time_point activatedAt_;
 };
 
 }  // namespace zorabo
