@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <chrono>
 
+#include "forms/virtual_keys.h"
 #include "qt_runtime_test.h"
 
 namespace zorabo {
@@ -116,11 +117,11 @@ TEST_F(QtRuntimeOnManualClock, AKeyLetGoCountsAsUpOnceItsReleaseDelayHasPassed) 
     showAndSettle();
     runtime.setFocus(runtime.find("EDIT1"));
     QTest::keyPress(runtime.widget(runtime.find("EDIT1")), Qt::Key_PageUp);
-    EXPECT_TRUE(runtime.keyDown(0x21));
+    EXPECT_TRUE(runtime.keyDown(vk::kPageUp));
     QTest::keyRelease(runtime.widget(runtime.find("EDIT1")), Qt::Key_PageUp);
-    EXPECT_TRUE(runtime.keyDown(0x21));
+    EXPECT_TRUE(runtime.keyDown(vk::kPageUp));
     clock.advance(KeyState::kReleaseDelay);
-    EXPECT_FALSE(runtime.keyDown(0x21));
+    EXPECT_FALSE(runtime.keyDown(vk::kPageUp));
 }
 
 TEST_F(QtRuntimeOnManualClock, TheTimeOfDayIsTheClocksAndFollowsItsSteps) {

@@ -12,8 +12,8 @@ class QKeyEvent;
 
 namespace zorabo {
 
-// The virtual-key code of a Qt key (Enter 0x0D, Tab 0x09, Shift 0x10, Page Up 0x21, the
-// arrows 0x25..0x28, letters and digits their upper-case ASCII), 0 for a key without one.
+// The virtual-key code (forms/virtual_keys.h) of a Qt key, letters and digits their
+// upper-case ASCII; 0 for a key without one.
 [[nodiscard]] int virtualKey(int qtKey);
 
 // The physical down state of the keys, rebuilt from the key events of the program's own
