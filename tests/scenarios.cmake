@@ -1,8 +1,11 @@
 # One test per scenario script: the whole program played on the simulated runtime.
-file(GLOB scenario_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.scn)
-foreach(script IN LISTS scenario_scripts)
-    get_filename_component(scenario ${script} NAME_WE)
-    add_test(NAME scenario.${scenario} COMMAND zorabo-scenario ${script})
+set(scenario_scripts
+    bad_settings chime entry_fields example focus_cycle full_run held_key interval_keys
+    no_settings pause_resume position queue_limit queued_ticks quit_key reset save_at_close
+    shutdown_sounds wall_clock)
+foreach(scenario IN LISTS scenario_scripts)
+    add_test(NAME scenario.${scenario}
+        COMMAND zorabo-scenario ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/${scenario}.scn)
     # Virtual time makes every script quick; a program that never waits would hang.
     set_tests_properties(scenario.${scenario} PROPERTIES TIMEOUT 120 LABELS scenario)
 endforeach()

@@ -1,8 +1,8 @@
 #include <array>
 
-#include "app/keys.h"
 #include "app/positions.h"
 #include "app/shell.h"
+#include "forms/virtual_keys.h"
 #include "text/integer.h"
 #include "timer/procedures.h"
 
@@ -10,13 +10,7 @@ namespace zorabo {
 
 namespace {
 
-// Command codes the key poll leaves in KEYCMD.
-constexpr Float kNone = -1;
-constexpr Float kNext = 0;
-constexpr Float kPrevious = 100;
-constexpr Float kIntervalUp = 10;
-constexpr Float kIntervalDown = 20;
-constexpr Float kQuit = 900;
+using namespace key_command;
 
 enum class Where { Anywhere, OnButtons, OnStop };
 
@@ -51,12 +45,12 @@ constexpr std::array<KeyRow, 16> kKeyRows{{
 bool holds(const Program& p, const KeyRow& row) {
     switch (row.where) {
         case Where::OnButtons:
-            if (p.FOCUSNO <= 3) {
+            if (p.FOCUSNO <= position::kLastField) {
                 return false;
             }
             break;
         case Where::OnStop:
-            if (p.FOCUSNO != 5) {
+            if (p.FOCUSNO != position::kStop) {
                 return false;
             }
             break;
@@ -131,7 +125,7 @@ void mainLoop(Program& p) {
             continue;
         }
         keyPoll(p);
-        if (p.KEYCMD == kQuit && p.FOCUSNO == 4) {
+        if (p.KEYCMD == kQuit && p.FOCUSNO == position::kStart) {
             atPosition("MAINFORM_END", [&p] { MAINFORM_END(p); });
             rt.endProgram();
         }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
 
 namespace zorabo {
 

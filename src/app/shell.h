@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/program.h"
-#include "runtime/forms_runtime.h"
+#include "forms/forms_runtime.h"
+#include "state/program.h"
 
 namespace zorabo {
 

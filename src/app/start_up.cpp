@@ -51,13 +51,13 @@ void startUp(Program& p) {
     HIYOZI_DPAGE(p, p.STPAGE);
     HIYOZI_STIME(p, p.KSEC);
 
-    rt.setText(p.CTRL[1], numberText(p.STPAGE));
-    rt.setText(p.CTRL[2], numberText(p.ENDPAGE));
-    rt.setText(p.CTRL[3], numberText(p.INTSEC));
+    rt.setText(p.CTRL[position::kStartPage], numberText(p.STPAGE));
+    rt.setText(p.CTRL[position::kEndPage], numberText(p.ENDPAGE));
+    rt.setText(p.CTRL[position::kInterval], numberText(p.INTSEC));
 
-    rt.setEnabled(p.CTRL[4], kTrue);
-    rt.setEnabled(p.CTRL[5], kFalse);
-    rt.setEnabled(p.CTRL[6], kTrue);
+    rt.setEnabled(p.CTRL[position::kStart], kTrue);
+    rt.setEnabled(p.CTRL[position::kStop], kFalse);
+    rt.setEnabled(p.CTRL[position::kReset], kTrue);
 
     rt.setValue(p.CHIMEBOX, p.CHIME == kTrue ? 1 : 0);
 
@@ -73,7 +73,7 @@ void MAINFORM_START(Program& p) {
     for (Integer i = 1; i <= p.CTRLCNT; ++i) {
         p.CTRLHWND[i] = p.runtime.handle(p.CTRL[i]);
     }
-    p.runtime.setFocus(p.CTRL[4]);
+    p.runtime.setFocus(p.CTRL[position::kStart]);
 }
 
 }  // namespace zorabo

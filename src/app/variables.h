@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/program.h"
+#include "state/program.h"
 #include "text/cp932.h"
 
 namespace zorabo {

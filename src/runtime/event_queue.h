@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/forms_runtime.h"
+#include "forms/forms_runtime.h"
 
 namespace zorabo {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
 
 namespace zorabo {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
 #include "settings/settings_file.h"
 #include "text/text_rules.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
 
 namespace zorabo {
 

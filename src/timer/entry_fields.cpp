@@ -21,7 +21,7 @@ std::optional<double> takeEntry(Program& p, int position, Integer stored) {
 }  // namespace
 
 void EDIT1_KILLFOCUS(Program& p) {
-    const auto value = takeEntry(p, 1, p.STPAGE);
+    const auto value = takeEntry(p, position::kStartPage, p.STPAGE);
     if (!value || *value == p.STPAGE) {
         return;
     }
@@ -34,7 +34,7 @@ void EDIT1_KILLFOCUS(Program& p) {
 }
 
 void EDIT2_KILLFOCUS(Program& p) {
-    const auto value = takeEntry(p, 2, p.ENDPAGE);
+    const auto value = takeEntry(p, position::kEndPage, p.ENDPAGE);
     if (!value || *value == p.ENDPAGE) {
         return;
     }
@@ -43,7 +43,7 @@ void EDIT2_KILLFOCUS(Program& p) {
 }
 
 void EDIT3_KILLFOCUS(Program& p) {
-    const auto value = takeEntry(p, 3, p.INTSEC);
+    const auto value = takeEntry(p, position::kInterval, p.INTSEC);
     if (!value) {
         return;
     }

@@ -13,12 +13,12 @@ constexpr Integer kHighestStep = 180;
 void stepInterval(Program& p, bool allowed, int delta) {
     if (allowed) {
         p.INTSEC = toInteger(p.INTSEC + delta);
-        p.runtime.setText(p.CTRL[3], numberText(p.INTSEC));
+        p.runtime.setText(p.CTRL[position::kInterval], numberText(p.INTSEC));
     }
     HIYOZI_STIME(p, p.KSEC);
-    if (p.FOCUSNO != 5) {
-        p.FOCUSNO = 4;
-        p.runtime.setFocus(p.CTRL[4]);
+    if (p.FOCUSNO != position::kStop) {
+        p.FOCUSNO = position::kStart;
+        p.runtime.setFocus(p.CTRL[position::kStart]);
     }
 }
 

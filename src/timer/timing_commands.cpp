@@ -6,7 +6,7 @@ namespace zorabo {
 namespace {
 
 void setFieldsEnabled(Program& p, Integer enabled) {
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = position::kStartPage; i <= position::kLastField; ++i) {
         p.runtime.setEnabled(p.CTRL[i], enabled);
     }
 }
@@ -16,13 +16,16 @@ void setFieldsEnabled(Program& p, Integer enabled) {
 void BUTTON1_ON(Program& p) {
     FormsRuntime& rt = p.runtime;
     p.RUNNING = kTrue;
-    rt.setEnabled(p.CTRL[4], kFalse);
-    rt.setEnabled(p.CTRL[5], kTrue);
-    rt.setEnabled(p.CTRL[6], kFalse);
+    rt.setEnabled(p.CTRL[position::kStart], kFalse);
+    rt.setEnabled(p.CTRL[position::kStop], kTrue);
+    rt.setEnabled(p.CTRL[position::kReset], kFalse);
     setFieldsEnabled(p, kFalse);
+    // Every START begins with two lead-in ticks that count nothing (PAGETICK -1 and 0): the
+    // part of a page timed before a STOP is dropped, the first counted second comes with
+    // the third tick after START, and the first page turn with tick INTSEC + 2.
     p.PAGETICK = -2;
     rt.setTimer(p.TIMEROBJ, kTrue);
-    rt.setFocus(p.CTRL[5]);
+    rt.setFocus(p.CTRL[position::kStop]);
     if (p.STARTED != kTrue) {
         p.STARTED = kTrue;
         p.STARTTEXT = rt.timeOfDay().left(5);
@@ -37,12 +40,12 @@ void BUTTON2_ON(Program& p) {
     }
     FormsRuntime& rt = p.runtime;
     p.RUNNING = kFalse;
-    rt.setEnabled(p.CTRL[4], kTrue);
-    rt.setEnabled(p.CTRL[5], kFalse);
-    rt.setEnabled(p.CTRL[6], kTrue);
+    rt.setEnabled(p.CTRL[position::kStart], kTrue);
+    rt.setEnabled(p.CTRL[position::kStop], kFalse);
+    rt.setEnabled(p.CTRL[position::kReset], kTrue);
     rt.setTimer(p.TIMEROBJ, kFalse);
     setFieldsEnabled(p, kTrue);
-    rt.setFocus(p.CTRL[4]);
+    rt.setFocus(p.CTRL[position::kStart]);
 }
 
 void BUTTON3_ON(Program& p) {
@@ -54,7 +57,7 @@ void BUTTON3_ON(Program& p) {
     HIYOZI_DPAGE(p, p.STPAGE);
     p.PAGECNT = 0;
     HIYOZI_STIME(p, p.KSEC);
-    p.runtime.setFocus(p.CTRL[4]);
+    p.runtime.setFocus(p.CTRL[position::kStart]);
 }
 
 void CHECK1_ON(Program& p) {

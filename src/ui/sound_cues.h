@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program.h"
+#include "state/program.h"
 
 namespace zorabo {
 

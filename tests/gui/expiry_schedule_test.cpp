@@ -6,18 +6,18 @@ namespace zorabo {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = ExpirySchedule::Clock;
+using Steady = ExpirySchedule::Steady;
 
 TEST(ExpirySchedule, CountsExpiriesFromTheMomentItStarted) {
     ExpirySchedule schedule(100ms, 10);
-    const Clock::time_point on = Clock::now();
+    const Steady::time_point on = Steady::now();
     schedule.start(on);
     EXPECT_EQ(schedule.nextEvent(), on + 1000ms);
 
     const struct {
-        Clock::duration at;
+        Steady::duration at;
         int fresh;
-        Clock::duration nextEvent;
+        Steady::duration nextEvent;
     } steps[] = {
         {99ms, 0, 1000ms},     // the first expiry has not fallen
         {100ms, 1, 1000ms},    //
@@ -35,7 +35,7 @@ TEST(ExpirySchedule, CountsExpiriesFromTheMomentItStarted) {
 
 TEST(ExpirySchedule, StartingAgainCountsFromTheNewMoment) {
     ExpirySchedule schedule(100ms, 10);
-    const Clock::time_point first = Clock::now();
+    const Steady::time_point first = Steady::now();
     schedule.start(first);
     EXPECT_EQ(schedule.take(first + 750ms), 7);
     schedule.start(first + 5s);

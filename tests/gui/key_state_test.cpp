@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QKeyEvent>
 
+#include "forms/virtual_keys.h"
+#include "manual_clock.h"
+
 namespace zorabo {
 namespace {
 
@@ -11,20 +14,20 @@ TEST(VirtualKey, MapsTheKeysOfTheKeyPollToTheirCodes) {
         int qtKey;
         int code;
     } cases[] = {
-        {Qt::Key_Return, 0x0D},
-        {Qt::Key_Enter, 0x0D},
-        {Qt::Key_Tab, 0x09},
-        {Qt::Key_Backtab, 0x09},
-        {Qt::Key_Shift, 0x10},
-        {Qt::Key_Control, 0x11},
-        {Qt::Key_PageUp, 0x21},
-        {Qt::Key_PageDown, 0x22},
-        {Qt::Key_Left, 0x25},
-        {Qt::Key_Up, 0x26},
-        {Qt::Key_Right, 0x27},
-        {Qt::Key_Down, 0x28},
-        {Qt::Key_Q, 0x51},
-        {Qt::Key_U, 0x55},
+        {Qt::Key_Return, vk::kEnter},
+        {Qt::Key_Enter, vk::kEnter},
+        {Qt::Key_Tab, vk::kTab},
+        {Qt::Key_Backtab, vk::kTab},
+        {Qt::Key_Shift, vk::kShift},
+        {Qt::Key_Control, vk::kCtrl},
+        {Qt::Key_PageUp, vk::kPageUp},
+        {Qt::Key_PageDown, vk::kPageDown},
+        {Qt::Key_Left, vk::kLeft},
+        {Qt::Key_Up, vk::kUp},
+        {Qt::Key_Right, vk::kRight},
+        {Qt::Key_Down, vk::kDown},
+        {Qt::Key_Q, vk::kQ},
+        {Qt::Key_U, vk::kU},
         {Qt::Key_0, 0x30},
         {Qt::Key_9, 0x39},
         // Characters whose Qt codes are ASCII must not pass for keys with the same code.
@@ -49,13 +52,13 @@ class KeyStateTest : public testing::Test {
         keys.record(QKeyEvent(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, {}, autoRepeat));
     }
     // Lets the time pass after which a release counts.
-    void settle() { now += KeyState::kReleaseDelay; }
+    void settle() { clock.advance(KeyState::kReleaseDelay); }
 
-    KeyState::Clock::time_point now = KeyState::Clock::now();
-    KeyState keys{[this] { return now; }};
+    ManualClock clock;
+    KeyState keys{clock};
 };
 
-constexpr int kTab = 0x09, kShift = 0x10, kCtrl = 0x11, kPageUp = 0x21;
+using vk::kCtrl, vk::kPageUp, vk::kShift, vk::kTab;
 constexpr quint32 kLeftShift = 50, kRightShift = 62, kTabKey = 23, kPageUpKey = 112;
 
 TEST_F(KeyStateTest, AKeyIsDownFromItsPressToItsRelease) {
@@ -73,7 +76,7 @@ TEST_F(KeyStateTest, AReleaseAndPressTogetherAreTheKeysRepeatNotALetGo) {
     press(Qt::Key_PageUp, kPageUpKey);
     release(Qt::Key_PageUp, kPageUpKey);
     EXPECT_TRUE(keys.down(kPageUp));  // the press of the pair may still be on its way
-    now += KeyState::kReleaseDelay / 2;
+    clock.advance(KeyState::kReleaseDelay / 2);
     press(Qt::Key_PageUp, kPageUpKey);
     settle();
     EXPECT_TRUE(keys.down(kPageUp));
@@ -133,13 +136,12 @@ TEST_F(KeyStateTest, ModifierFlagsOfOtherKeysCorrectShiftAndCtrl) {
 TEST_F(KeyStateTest, AModifierLetGoJustBeforeItsKeyStillCountsWithIt) {
     // Ctrl+Q typed fast: Ctrl comes up first, then Q, whose release carries no Ctrl flag.
     constexpr quint32 kLeftCtrl = 37, kQKey = 24;
-    constexpr int kQ = 0x51;
     press(Qt::Key_Control, kLeftCtrl, Qt::ControlModifier);
     press(Qt::Key_Q, kQKey, Qt::ControlModifier);
     release(Qt::Key_Control, kLeftCtrl);
     release(Qt::Key_Q, kQKey);
     EXPECT_TRUE(keys.down(kCtrl));
-    EXPECT_TRUE(keys.down(kQ));
+    EXPECT_TRUE(keys.down(vk::kQ));
     settle();
     EXPECT_FALSE(keys.down(kCtrl));
 }

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program.h"
 #include "app/shell.h"
 #include "runtime/sim/sim_runtime.h"
+#include "state/program.h"
 #include "text/unicode.h"
 #include "ui/main_form.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/keys.h"
+#include "forms/virtual_keys.h"
 #include "scenario_run.h"
 #include "script.h"
 #include "script_error.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
 #include "settings/settings_file.h"
 
 namespace zorabo {

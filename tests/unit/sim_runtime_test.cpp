@@ -1,20 +1,16 @@
-// The simulated runtime behaves as the real window would: the timer's schedule, the queue
-// limit, the focus events, the wall-clock trigger, the ways the program ends, and when the
-// driver gets control.
+// The simulated runtime's own behaviour: the timer's schedule and the wall-clock trigger in
+// virtual time, a click that activates the window, the time of day, the user's drags, the
+// checks' views of the error report and the sounds, and when the driver gets control.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <map>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "runtime/sim/sim_runtime.h"
+#include "form_under_test.h"
 #include "runtime/sim/wave_file.h"
-#include "text/unicode.h"
-#include "ui/main_form.h"
+#include "sim_face.h"
 #include "work_folder.h"
 
 namespace zorabo {
@@ -23,174 +19,16 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The real form, with a procedure for every event the program handles; each records its name.
-class SimRuntimeTest : public ::testing::Test {
+// The real form on the simulated runtime, with a procedure for every event the program
+// handles. What every runtime does alike is checked by the runtime contract; these are the
+// simulated runtime's own: virtual time, the driver and the checks' views.
+class SimRuntimeTest : public ::testing::Test, protected FormUnderTest<SimFace> {
   protected:
-    SimRuntimeTest() : SimRuntimeTest(SimRuntime::Options{}) {}
-    explicit SimRuntimeTest(SimRuntime::Options options) : rt(options) {
-        ProcedureTable procedures;
-        for (const char* name :
-             {"MAINFORM_START", "MAINFORM_SETFOCUS", "MAINFORM_END", "EDIT1_KILLFOCUS",
-              "EDIT2_KILLFOCUS", "EDIT3_KILLFOCUS", "BUTTON1_ON", "BUTTON2_ON", "BUTTON3_ON",
-              "CHECK1_ON", "TIMER1_TIMER"}) {
-            procedures[name] = [this, name] {
-                ran.push_back(name);
-                if (const auto extra = also.find(name); extra != also.end()) {
-                    extra->second();
-                }
-            };
-        }
-        rt.load(mainForm(), std::move(procedures));
-    }
+    SimRuntimeTest() = default;
+    explicit SimRuntimeTest(SimRuntime::Options options) : FormUnderTest<SimFace>(options) {}
 
-    ControlRef ref(std::string_view name) const { return rt.find(name); }
-
-    // Runs every waiting event and gives the procedures that ran, oldest first.
-    std::vector<std::string> deliverAll() {
-        ran.clear();
-        while (rt.eventsWaiting()) {
-            rt.deliverEvent();
-        }
-        return ran;
-    }
-
-    // The form shown and its START and SETFOCUS delivered, as after start-up.
-    void showAndSettle() {
-        rt.showForm();
-        (void)deliverAll();
-        ran.clear();
-    }
-
-    SimRuntime rt;
-    std::vector<std::string> ran;
-    std::map<std::string, std::function<void()>> also;  // more work for a procedure
+    SimRuntime& rt = face.runtime;
 };
-
-TEST_F(SimRuntimeTest, BuildsTheFormHiddenWithItsTextsAndQueuesStart) {
-    EXPECT_FALSE(rt.visible());
-    EXPECT_EQ(toUtf8(rt.text(ref("TEXT3"))), "経過時間");
-    EXPECT_EQ(toUtf8(rt.text(ref("MAINFORM"))), "Zorabo");
-    EXPECT_EQ(rt.enabled(ref("EDIT1")), kTrue);
-    EXPECT_EQ(rt.value(ref("CHECK1")), 0);
-    EXPECT_EQ(rt.focusWindow(), WindowHandle{});
-    EXPECT_EQ(rt.formLeft(), 377);
-    EXPECT_EQ(rt.formTop(), 221);
-    EXPECT_THAT(deliverAll(), ElementsAre("MAINFORM_START"));
-}
-
-TEST_F(SimRuntimeTest, GivesEveryWindowItsOwnNonZeroHandle) {
-    std::set<std::uint32_t> handles{rt.handle(ref("MAINFORM")).value};
-    for (const ControlRow& row : mainForm().controls) {
-        handles.insert(rt.handle(ref(row.name)).value);
-    }
-    EXPECT_EQ(handles.size(), mainForm().controls.size() + 1);
-    EXPECT_FALSE(handles.contains(0));
-}
-
-TEST_F(SimRuntimeTest, RefusesWhatTheWindowCannotTake) {
-    const auto number = [](const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const RuntimeError& error) {
-            return error.number();
-        }
-        return 0;
-    };
-    EXPECT_EQ(number([&] { (void)rt.find("EDIT9"); }), error_number::kNoSuchControl);
-    EXPECT_EQ(number([&] { rt.setEnabled(ref("EDIT1"), 1); }), error_number::kInvalidValue);
-    EXPECT_EQ(number([&] { rt.setValue(ref("CHECK1"), 3); }), error_number::kInvalidValue);
-    EXPECT_EQ(number([&] { rt.setValue(ref("CHECK1"), -1); }), error_number::kInvalidValue);
-    EXPECT_EQ(number([&] { rt.setTimer(ref("TIMER1"), 1); }), error_number::kInvalidValue);
-    EXPECT_EQ(number([&] { rt.setValue(ref("CHECK1"), 2); }), 0);
-    EXPECT_EQ(number([&] { (void)rt.text(ControlRef{}); }), error_number::kInvalidCall);
-}
-
-TEST_F(SimRuntimeTest, ShowingTheFormGivesItTheFocusAfterStart) {
-    rt.showForm();
-    EXPECT_TRUE(rt.visible());
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("MAINFORM")));
-    EXPECT_THAT(deliverAll(), ElementsAre("MAINFORM_START", "MAINFORM_SETFOCUS"));
-}
-
-TEST_F(SimRuntimeTest, ProgramFocusRequestsRaiseOnlyTheWindowsFocusEvents) {
-    showAndSettle();
-    rt.setFocus(ref("EDIT1"));
-    rt.setFocus(ref("EDIT1"));    // already there: nothing
-    rt.setFocus(ref("BUTTON1"));  // EDIT1 loses it
-    rt.setFocus(ref("TEXT1"));    // a label cannot take it
-    rt.setEnabled(ref("BUTTON3"), kFalse);
-    rt.setFocus(ref("BUTTON3"));  // nor a disabled control
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("BUTTON1")));
-    rt.setFocus(ref("MAINFORM"));
-    EXPECT_THAT(deliverAll(), ElementsAre("EDIT1_KILLFOCUS", "MAINFORM_SETFOCUS"));
-    rt.setText(ref("EDIT2"), Cp932("7"));
-    rt.setValue(ref("CHECK1"), 1);
-    EXPECT_THAT(deliverAll(), IsEmpty());
-}
-
-TEST_F(SimRuntimeTest, DisablingTheFocusedControlLeavesTheFocusOnIt) {
-    showAndSettle();
-    rt.setFocus(ref("BUTTON1"));
-    rt.setEnabled(ref("BUTTON1"), kFalse);
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("BUTTON1")));
-}
-
-TEST_F(SimRuntimeTest, AClickTakesTheFocusFirstThenRaisesOn) {
-    showAndSettle();
-    rt.setFocus(ref("EDIT3"));
-    also["CHECK1_ON"] = [this] { EXPECT_EQ(rt.value(ref("CHECK1")), 1); };
-    rt.click(ref("CHECK1"));
-    rt.click(ref("BUTTON2"));
-    EXPECT_THAT(deliverAll(), ElementsAre("EDIT3_KILLFOCUS", "CHECK1_ON", "BUTTON2_ON"));
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("BUTTON2")));
-    rt.click(ref("CHECK1"));
-    EXPECT_EQ(rt.value(ref("CHECK1")), 0);
-}
-
-TEST_F(SimRuntimeTest, AClickOnALabelOrADisabledControlDoesNothing) {
-    showAndSettle();
-    rt.setFocus(ref("EDIT1"));
-    rt.setEnabled(ref("BUTTON2"), kFalse);
-    rt.setEnabled(ref("CHECK1"), kFalse);
-    rt.click(ref("BUTTON2"));
-    rt.click(ref("CHECK1"));
-    rt.click(ref("TEXT2"));
-    EXPECT_THAT(deliverAll(), IsEmpty());
-    EXPECT_EQ(rt.value(ref("CHECK1")), 0);
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("EDIT1")));
-}
-
-TEST_F(SimRuntimeTest, TypingKeepsOnlyDigitsAndPastingKeepsEverything) {
-    showAndSettle();
-    rt.type(ref("EDIT1"), *toCp932("1a2 ３-4"));
-    EXPECT_EQ(rt.text(ref("EDIT1")), Cp932("124"));
-    rt.paste(ref("EDIT2"), *toCp932("1a2 ３"));
-    EXPECT_EQ(toUtf8(rt.text(ref("EDIT2"))), "1a2 ３");
-    std::string tooLong;
-    for (int i = 0; i < 40000; ++i) {
-        tooLong += "\x82\x50";  // a full-width digit: one character of two bytes
-    }
-    rt.paste(ref("EDIT2"), Cp932(tooLong));
-    EXPECT_EQ(rt.text(ref("EDIT2")).size(), 2u * 32767);
-    EXPECT_THAT(deliverAll(), ElementsAre("EDIT1_KILLFOCUS"));
-    rt.setEnabled(ref("EDIT3"), kFalse);
-    rt.type(ref("EDIT3"), Cp932("99"));
-    EXPECT_EQ(rt.text(ref("EDIT3")), Cp932("10"));
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("EDIT2")));
-}
-
-TEST_F(SimRuntimeTest, LeavingAndComingBackMovesTheFocusAsTheWindowDoes) {
-    showAndSettle();
-    rt.setFocus(ref("EDIT2"));
-    rt.deactivate();
-    EXPECT_EQ(rt.focusWindow(), WindowHandle{});
-    rt.setFocus(ref("BUTTON1"));  // an inactive program cannot take the focus back
-    EXPECT_EQ(rt.focusWindow(), WindowHandle{});
-    EXPECT_THAT(deliverAll(), ElementsAre("EDIT2_KILLFOCUS"));
-    rt.activate();
-    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("MAINFORM")));
-    EXPECT_THAT(deliverAll(), ElementsAre("MAINFORM_SETFOCUS"));
-}
 
 TEST_F(SimRuntimeTest, AClickOnAnInactiveWindowActivatesIt) {
     showAndSettle();
@@ -201,7 +39,7 @@ TEST_F(SimRuntimeTest, AClickOnAnInactiveWindowActivatesIt) {
     rt.deactivate();
     rt.click(ref("TEXT1"));
     EXPECT_EQ(rt.focusWindow(), rt.handle(ref("MAINFORM")));
-    EXPECT_THAT(deliverAll(), ElementsAre("MAINFORM_SETFOCUS", "BUTTON1_ON", "MAINFORM_SETFOCUS"));
+    EXPECT_THAT(delivered(), ElementsAre("MAINFORM_SETFOCUS", "BUTTON1_ON", "MAINFORM_SETFOCUS"));
 }
 
 TEST_F(SimRuntimeTest, TimerTicksOneSecondAfterSwitchingOnAndEverySecondAfter) {
@@ -214,25 +52,14 @@ TEST_F(SimRuntimeTest, TimerTicksOneSecondAfterSwitchingOnAndEverySecondAfter) {
         if (i == 20) {
             rt.setTimer(ref("TIMER1"), kTrue);  // on while on: the count goes on
         }
-        (void)deliverAll();
+        (void)delivered();
     }
     rt.setTimer(ref("TIMER1"), kFalse);
     EXPECT_FALSE(rt.timerOn());
     rt.wait(300);
-    (void)deliverAll();
+    (void)delivered();
     // Raised at 1250, 2250, ...; delivered at the end of the loop's next 30 ms wait.
     EXPECT_THAT(ticks, ElementsAre(1270, 2260, 3250, 4270, 5260));
-}
-
-TEST_F(SimRuntimeTest, QueueKeepsAtMost64Events) {
-    also["MAINFORM_START"] = [this] { rt.setTimer(ref("TIMER1"), kTrue); };
-    (void)deliverAll();
-    rt.wait(7000);  // 70 ticks, none delivered
-    EXPECT_EQ(rt.eventsQueued(), EventQueue::kCapacity);
-    rt.click(ref("BUTTON1"));  // lost as well
-    const std::vector<std::string> delivered = deliverAll();
-    EXPECT_EQ(delivered.size(), EventQueue::kCapacity);
-    EXPECT_EQ(std::count(delivered.begin(), delivered.end(), "BUTTON1_ON"), 0);
 }
 
 TEST_F(SimRuntimeTest, WallClockRoutineRunsEverySecondOutsideHandlers) {
@@ -246,7 +73,7 @@ TEST_F(SimRuntimeTest, WallClockRoutineRunsEverySecondOutsideHandlers) {
     rt.wait(99);
     rt.click(ref("BUTTON1"));
     rt.wait(1);
-    (void)deliverAll();
+    (void)delivered();
     for (int i = 0; i < 600; ++i) {
         rt.processMessages();  // as the key poll waits for a release
     }
@@ -282,44 +109,6 @@ TEST_F(SmallScreenTest, TheProgramsMovesKeepTheFormOnTheScreenTheUsersNeedNot) {
     rt.dragForm(-40, 590);
     EXPECT_EQ(rt.formLeft(), -40);
     EXPECT_EQ(rt.formTop(), 590);
-}
-
-TEST_F(SimRuntimeTest, ClosingRunsEndWhileTheFormExistsThenEndsAtTheNextMessages) {
-    showAndSettle();
-    also["MAINFORM_END"] = [this] {
-        EXPECT_TRUE(rt.visible());
-        EXPECT_EQ(rt.text(ref("EDIT1")), Cp932("12"));
-    };
-    rt.click(ref("BUTTON1"));
-    rt.close();
-    EXPECT_THAT(ran, ElementsAre("MAINFORM_END"));
-    EXPECT_FALSE(rt.visible());
-    EXPECT_FALSE(rt.eventsWaiting());  // the click's ON went with the form
-    try {
-        rt.wait(3);
-        ADD_FAILURE() << "the program went on after its window was closed";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 0);
-    }
-}
-
-TEST_F(SimRuntimeTest, AnErrorInEndComesOutAtTheNextMessages) {
-    also["MAINFORM_END"] = [] { throw RuntimeError(error_number::kFileAccess, "cannot write"); };
-    rt.close();
-    try {
-        rt.processMessages();
-        ADD_FAILURE() << "the error of MAINFORM_END was lost";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number(), error_number::kFileAccess);
-        EXPECT_EQ(error.position(), "MAINFORM_END");
-    }
-}
-
-TEST_F(SimRuntimeTest, EndingTheProgramClosesTheFormWithoutEnd) {
-    showAndSettle();
-    EXPECT_THROW(rt.endProgram(), ProgramEnd);
-    EXPECT_THAT(ran, IsEmpty());
-    EXPECT_FALSE(rt.visible());
 }
 
 TEST_F(SimRuntimeTest, ErrorReportIsKeptForTheChecks) {
@@ -377,7 +166,7 @@ class PlannedDriver : public SimDriver {
 TEST_F(SimRuntimeTest, DriverActsFromTheFirstWaitAtTheMomentsItAsks) {
     PlannedDriver driver(rt, {1000, 2100, 1500});
     rt.setDriver(driver);
-    (void)deliverAll();
+    (void)delivered();
     rt.setTimer(ref("TIMER1"), kTrue);
     rt.processMessages();  // before the first wait the driver has not started
     const auto mainLoop = [this] {

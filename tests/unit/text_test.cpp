@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 #include "text/text_rules.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/program.h"
 #include "runtime/sim/sim_runtime.h"
 #include "script.h"
+#include "state/program.h"
 
 namespace zorabo::scenario {
 

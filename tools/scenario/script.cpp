@@ -7,7 +7,7 @@
 #include <limits>
 #include <map>
 
-#include "app/keys.h"
+#include "forms/virtual_keys.h"
 #include "script_error.h"
 #include "script_words.h"
 #include "text/unicode.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "runtime/form_description.h"
+#include "forms/form_description.h"
 
 namespace zorabo {
 

@@ -62,6 +62,9 @@ DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
         sigaction(kEndSignals[i], &action, &replaced_[i]);
     }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &replacedPipe_);
 
     watchedRuntime = &runtime_;
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
@@ -82,6 +85,7 @@ DesktopEnds::~DesktopEnds() {
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
         sigaction(kEndSignals[i], &replaced_[i], nullptr);
     }
+    sigaction(SIGPIPE, &replacedPipe_, nullptr);
     signals_.reset();
     signalPipe = -1;
     ::close(pipe_[0]);

@@ -23,6 +23,9 @@ class QtFormsRuntime;
 // itself when it finds the connection broken, warning first: that warning, taken while
 // the connection has an error, is where the program gets control to save before it goes.
 //
+// A write to an X server that has gone must fail with EPIPE, not kill the process with
+// SIGPIPE before the broken connection is noticed: SIGPIPE is ignored.
+//
 // One at a time per process; the destructor puts back what it replaced.
 class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
   public:
@@ -40,6 +43,7 @@ class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> signals_;
     struct sigaction replaced_[3] = {};
+    struct sigaction replacedPipe_ = {};
 };
 
 }  // namespace zorabo

@@ -2,7 +2,7 @@
 
 namespace zorabo {
 
-int ExpirySchedule::take(Clock::time_point now) {
+int ExpirySchedule::take(Steady::time_point now) {
     if (now < start_) {
         return 0;
     }
@@ -12,7 +12,7 @@ int ExpirySchedule::take(Clock::time_point now) {
     return static_cast<int>(fresh);
 }
 
-ExpirySchedule::Clock::time_point ExpirySchedule::nextEvent() const {
+ExpirySchedule::Steady::time_point ExpirySchedule::nextEvent() const {
     const long long completed = taken_ / expiriesPerEvent_;
     return start_ + period_ * ((completed + 1) * expiriesPerEvent_);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include "runtime/qt/clock.h"
 
 namespace zorabo {
 
@@ -8,26 +8,26 @@ namespace zorabo {
 // an expiry the system timer delivers late is caught up and none is lost or added.
 class ExpirySchedule {
   public:
-    using Clock = std::chrono::steady_clock;
+    using Steady = Clock::Steady;
 
-    ExpirySchedule(Clock::duration period, int expiriesPerEvent)
+    ExpirySchedule(Steady::duration period, int expiriesPerEvent)
         : period_(period), expiriesPerEvent_(expiriesPerEvent) {}
 
-    void start(Clock::time_point now) {
+    void start(Steady::time_point now) {
         start_ = now;
         taken_ = 0;
     }
 
     // The expiries that have fallen due by `now` and were not taken before.
-    [[nodiscard]] int take(Clock::time_point now);
+    [[nodiscard]] int take(Steady::time_point now);
 
     // When the expiry falls that completes the next event's count.
-    [[nodiscard]] Clock::time_point nextEvent() const;
+    [[nodiscard]] Steady::time_point nextEvent() const;
 
   private:
-    Clock::duration period_;
+    Steady::duration period_;
     int expiriesPerEvent_;
-    Clock::time_point start_;
+    Steady::time_point start_;
     long long taken_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "runtime/form_description.h"
+#include "forms/form_description.h"
 
 namespace zorabo {
 

@@ -5,12 +5,9 @@
 
 namespace zorabo {
 
-namespace {
-using Clock = ExpirySchedule::Clock;
-}
-
-FormTimer::FormTimer(std::function<void()> raiseTimerEvent)
+FormTimer::FormTimer(std::function<void()> raiseTimerEvent, const Clock& clock)
     : raiseTimerEvent_(std::move(raiseTimerEvent)),
+      clock_(clock),
       schedule_(std::chrono::milliseconds(TimerTicks::kBasePeriodMs),
                 TimerTicks::kExpiriesPerTick) {
     // A coarse timer may fire early; the schedule would then wait for the next one.
@@ -21,7 +18,7 @@ FormTimer::FormTimer(std::function<void()> raiseTimerEvent)
 
 void FormTimer::switchOn() {
     if (ticks_.switchOn()) {
-        schedule_.start(Clock::now());
+        schedule_.start(clock_.now());
         armForNextEvent();
     }
 }
@@ -32,7 +29,7 @@ void FormTimer::switchOff() {
 }
 
 void FormTimer::expire() {
-    for (int fresh = schedule_.take(Clock::now()); fresh > 0; --fresh) {
+    for (int fresh = schedule_.take(clock_.now()); fresh > 0; --fresh) {
         if (ticks_.expire()) {
             raiseTimerEvent_();
         }
@@ -41,7 +38,7 @@ void FormTimer::expire() {
 }
 
 void FormTimer::armForNextEvent() {
-    const auto remaining = schedule_.nextEvent() - Clock::now();
+    const auto remaining = schedule_.nextEvent() - clock_.now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
     wake_.start(static_cast<int>(std::max<long long>(ms, 0)));
 }

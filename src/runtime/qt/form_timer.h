@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "runtime/qt/clock.h"
 #include "runtime/qt/expiry_schedule.h"
 #include "runtime/timer_ticks.h"
 
@@ -13,7 +14,7 @@ namespace zorabo {
 // are counted from the schedule when it fires.
 class FormTimer {
   public:
-    explicit FormTimer(std::function<void()> raiseTimerEvent);
+    FormTimer(std::function<void()> raiseTimerEvent, const Clock& clock);
 
     void switchOn();
     void switchOff();
@@ -24,6 +25,7 @@ class FormTimer {
     void armForNextEvent();
 
     std::function<void()> raiseTimerEvent_;
+    const Clock& clock_;
     TimerTicks ticks_;
     ExpirySchedule schedule_;
     QTimer wake_;

@@ -3,12 +3,11 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "forms/virtual_keys.h"
+
 namespace zorabo {
 
 namespace {
-constexpr int kShift = 0x10;
-constexpr int kControl = 0x11;
-
 // Where the platform reports no scan code, a key is known by its virtual-key code; these
 // sit above every scan code so the two never meet.
 constexpr std::uint32_t kNoScanCode = 0x10000;
@@ -28,33 +27,33 @@ int virtualKey(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return 0x0D;
+            return vk::kEnter;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            return 0x09;
+            return vk::kTab;
         case Qt::Key_Shift:
-            return kShift;
+            return vk::kShift;
         case Qt::Key_Control:
-            return kControl;
+            return vk::kCtrl;
         case Qt::Key_PageUp:
-            return 0x21;
+            return vk::kPageUp;
         case Qt::Key_PageDown:
-            return 0x22;
+            return vk::kPageDown;
         case Qt::Key_Left:
-            return 0x25;
+            return vk::kLeft;
         case Qt::Key_Up:
-            return 0x26;
+            return vk::kUp;
         case Qt::Key_Right:
-            return 0x27;
+            return vk::kRight;
         case Qt::Key_Down:
-            return 0x28;
+            return vk::kDown;
         default:
             return 0;
     }
 }
 
 bool KeyState::counts(const Held& held) const {
-    return !held.released || now_() - *held.released < kReleaseDelay;
+    return !held.released || clock_.now() - *held.released < kReleaseDelay;
 }
 
 bool KeyState::down(int virtualKey) const {
@@ -74,9 +73,9 @@ void KeyState::record(const QKeyEvent& event) {
     }
     std::erase_if(held_, [&](const auto& held) { return !counts(held.second); });
     const int key = virtualKey(event.key());
-    if (key != kShift && key != kControl) {
-        followModifier(kShift, event.modifiers().testFlag(Qt::ShiftModifier));
-        followModifier(kControl, event.modifiers().testFlag(Qt::ControlModifier));
+    if (key != vk::kShift && key != vk::kCtrl) {
+        followModifier(vk::kShift, event.modifiers().testFlag(Qt::ShiftModifier));
+        followModifier(vk::kCtrl, event.modifiers().testFlag(Qt::ControlModifier));
     }
     if (event.type() == QEvent::KeyPress) {
         if (key != 0) {
@@ -87,9 +86,9 @@ void KeyState::record(const QKeyEvent& event) {
     // A release is matched by the physical key: with Shift held, the key that went down as
     // Tab comes up as Backtab.
     if (const auto held = held_.find(physicalKey(event, key)); held != held_.end()) {
-        held->second.released = now_();
+        held->second.released = clock_.now();
     }
-    if (key == kShift || key == kControl) {
+    if (key == vk::kShift || key == vk::kCtrl) {
         held_.erase(kFromFlags + static_cast<std::uint32_t>(key));
     }
 }

@@ -3,16 +3,17 @@
 #include <QObject>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
+
+#include "runtime/qt/clock.h"
 
 class QKeyEvent;
 
 namespace zorabo {
 
-// The virtual-key code of a Qt key (Enter 0x0D, Tab 0x09, Shift 0x10, Page Up 0x21, the
-// arrows 0x25..0x28, letters and digits their upper-case ASCII), 0 for a key without one.
+// The virtual-key code (forms/virtual_keys.h) of a Qt key, letters and digits their
+// upper-case ASCII; 0 for a key without one.
 [[nodiscard]] int virtualKey(int qtKey);
 
 // The physical down state of the keys, rebuilt from the key events of the program's own
@@ -20,14 +21,12 @@ namespace zorabo {
 // any widget does and never consumes one.
 class KeyState : public QObject {
   public:
-    using Clock = std::chrono::steady_clock;
-
     // A held key's automatic repeat comes as a release and a press at once; Qt does not
     // always recognise the pair when they arrive apart. A release therefore counts once
     // this long has passed without a new press of the same key.
-    static constexpr Clock::duration kReleaseDelay = std::chrono::milliseconds(40);
+    static constexpr Clock::Steady::duration kReleaseDelay = std::chrono::milliseconds(40);
 
-    explicit KeyState(std::function<Clock::time_point()> now = Clock::now) : now_(std::move(now)) {}
+    explicit KeyState(const Clock& clock = systemClock()) : clock_(clock) {}
 
     [[nodiscard]] bool down(int virtualKey) const;
     [[nodiscard]] bool anyDown() const;
@@ -42,12 +41,12 @@ class KeyState : public QObject {
   private:
     struct Held {
         int virtualKey = 0;  // the code the key had when it went down
-        std::optional<Clock::time_point> released;
+        std::optional<Clock::Steady::time_point> released;
     };
     [[nodiscard]] bool counts(const Held& held) const;
     void followModifier(int virtualKey, bool down);
 
-    std::function<Clock::time_point()> now_;
+    const Clock& clock_;
     // By physical key: its native scan code, or its virtual-key code where the platform
     // gives none.
     std::map<std::uint32_t, Held> held_;

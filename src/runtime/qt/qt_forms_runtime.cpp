@@ -24,8 +24,6 @@
 namespace zorabo {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
 // The frame of the window the form was laid out for (3 px at each side, a 19 px caption and
 // 3 px above it): the client area is what the outer size leaves inside it.
 constexpr int kFrameWidth = 6;
@@ -38,46 +36,36 @@ constexpr auto kClickAfterActivationMs = std::chrono::milliseconds(100);
 // How long showing the form waits for the window system to activate it.
 constexpr int kActivationWaitMs = 2000;
 
-void requireTruth(Integer value) {
-    if (value != kTrue && value != kFalse) {
-        throw RuntimeError(error_number::kInvalidValue,
-                           "truth value " + std::to_string(value) + " is not -1 or 0");
-    }
-}
-
-RuntimeError unsupported(const std::string& control, const char* operation) {
-    return RuntimeError(error_number::kInvalidCall, control + " has no " + operation);
-}
 }  // namespace
 
-QtFormsRuntime::QtFormsRuntime(SoundBackend& sound) : sound_(sound) {
+QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock)
+    : RuntimeCore(sound), clock_(clock), keys_(clock) {
     QCoreApplication::instance()->installEventFilter(&keys_);
     wallClockTimer_.setTimerType(Qt::PreciseTimer);
     wallClockTimer_.setInterval(kWallClockPeriodMs);
-    QObject::connect(&wallClockTimer_, &QTimer::timeout, [this] { wallClock_.tick(); });
+    QObject::connect(&wallClockTimer_, &QTimer::timeout, [this] { tickWallClock(); });
     // Only wakes the event processing of wait() and processMessages().
     wake_.setTimerType(Qt::PreciseTimer);
     wake_.setSingleShot(true);
 }
 
 QtFormsRuntime::~QtFormsRuntime() {
-    ending_ = true;
+    markEnding();
     form_.reset();
 }
 
 void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures) {
-    queue_.setProcedures(std::move(procedures));
     const std::string formName(form.name);
     FormWindow::Hooks hooks{
         // Coming back to the window, the form itself takes the focus, not the last control.
         .activated =
             [this] {
-                activatedAt_ = Clock::now();
+                activatedAt_ = clock_.now();
                 form_->setFocus(Qt::ActiveWindowFocusReason);
             },
         .deactivated = [this] { keys_.releaseAll(); },
         .focusIn = [this, formName] { raise(formName, "SETFOCUS"); },
-        .closing = [this] { closing(); },
+        .closing = [this] { userClosed(); },
     };
     outerSize_ = QSize(form.outerWidth, form.outerHeight);
     form_ = std::make_unique<FormWindow>(
@@ -85,60 +73,35 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
     form_->setWindowTitle(utf8ToQString(form.caption));
     form_->setPalette(formPalette(form.background));
     form_->move(form.left, form.top);
-    controls_.push_back({formName, ControlKind::Label, nullptr});
-    raise(formName, "START");
+    loadControls(form, std::move(procedures));
 
+    widgets_.assign(1, form_.get());
     for (const ControlRow& row : form.controls) {
-        const int index = static_cast<int>(controls_.size());
+        const int index = static_cast<int>(widgets_.size());
         const std::string name(row.name);
-        QWidget* widget = createControlWidget(
-            row, *form_, [this, name](std::string_view event) { raise(name, event); });
-        controls_.push_back({name, row.kind, widget});
+        widgets_.push_back(createControlWidget(
+            row, *form_, [this, name](std::string_view event) { raise(name, event); }));
         if (row.kind == ControlKind::Timer) {
-            timers_[index] = std::make_unique<FormTimer>([this, name] { raise(name, "TIMER"); });
+            timers_[index] =
+                std::make_unique<FormTimer>([this, name] { raise(name, "TIMER"); }, clock_);
         }
     }
 }
 
-ControlRef QtFormsRuntime::find(std::string_view name) const {
-    const auto found = std::find_if(controls_.begin(), controls_.end(),
-                                    [name](const Control& c) { return c.name == name; });
-    if (found == controls_.end()) {
-        throw RuntimeError(error_number::kNoSuchControl,
-                           "the form has no control named " + std::string(name));
-    }
-    return ControlRef{static_cast<int>(found - controls_.begin())};
-}
-
-const QtFormsRuntime::Control& QtFormsRuntime::control(ControlRef ref) const {
-    if (ref.index < 0 || ref.index >= static_cast<int>(controls_.size())) {
-        throw RuntimeError(error_number::kInvalidCall, "the object reference is not bound");
-    }
-    return controls_[static_cast<std::size_t>(ref.index)];
-}
-
 QWidget* QtFormsRuntime::widget(ControlRef ref) const {
-    return ref.index == 0 ? form_.get() : control(ref).widget;
+    (void)control(ref);
+    return widgets_[static_cast<std::size_t>(ref.index)];
 }
 
-QWidget& QtFormsRuntime::visibleWidget(ControlRef ref) const {
-    QWidget* found = widget(ref);
-    if (found == nullptr) {
-        throw unsupported(control(ref).name, "window");
-    }
-    return *found;
+// Only for indexes the core has checked to have a window.
+QWidget& QtFormsRuntime::widgetAt(int index) const {
+    return *widgets_[static_cast<std::size_t>(index)];
 }
 
-void QtFormsRuntime::raise(const std::string& control, std::string_view event) {
-    if (!ending_ && !closed_) {
-        queue_.raise(control, event);
-    }
-}
-
-void QtFormsRuntime::setText(ControlRef ref, const Cp932& text) {
+void QtFormsRuntime::showText(int index, const Cp932& text) {
     const QString shown = toQString(text);
-    QWidget& target = visibleWidget(ref);
-    if (ref.index == 0) {
+    QWidget& target = widgetAt(index);
+    if (index == kFormIndex) {
         target.setWindowTitle(shown);
     } else if (auto* label = qobject_cast<QLabel*>(&target)) {
         label->setText(shown);
@@ -149,9 +112,9 @@ void QtFormsRuntime::setText(ControlRef ref, const Cp932& text) {
     }
 }
 
-Cp932 QtFormsRuntime::text(ControlRef ref) const {
-    QWidget& source = visibleWidget(ref);
-    if (ref.index == 0) {
+Cp932 QtFormsRuntime::shownText(int index) const {
+    QWidget& source = widgetAt(index);
+    if (index == kFormIndex) {
         return fromQString(source.windowTitle());
     }
     if (auto* label = qobject_cast<QLabel*>(&source)) {
@@ -163,24 +126,16 @@ Cp932 QtFormsRuntime::text(ControlRef ref) const {
     return fromQString(qobject_cast<QAbstractButton*>(&source)->text());
 }
 
-void QtFormsRuntime::setEnabled(ControlRef ref, Integer enabled) {
-    requireTruth(enabled);
-    visibleWidget(ref).setEnabled(enabled == kTrue);
+void QtFormsRuntime::showEnabled(int index, bool enabled) {
+    widgetAt(index).setEnabled(enabled);
 }
 
-Integer QtFormsRuntime::enabled(ControlRef ref) const {
-    return visibleWidget(ref).isEnabled() ? kTrue : kFalse;
+bool QtFormsRuntime::shownEnabled(int index) const {
+    return widgetAt(index).isEnabled();
 }
 
-void QtFormsRuntime::setValue(ControlRef ref, Integer value) {
-    auto* box = qobject_cast<QCheckBox*>(widget(ref));
-    if (box == nullptr) {
-        throw unsupported(control(ref).name, "value");
-    }
-    if (value < 0 || value > 2) {
-        throw RuntimeError(error_number::kInvalidValue,
-                           "check box value " + std::to_string(value) + " is not 0, 1 or 2");
-    }
+void QtFormsRuntime::showValue(int index, Integer value) {
+    auto* box = qobject_cast<QCheckBox*>(&widgetAt(index));
     if (value == 2) {
         box->setCheckState(Qt::PartiallyChecked);
     } else {
@@ -189,12 +144,8 @@ void QtFormsRuntime::setValue(ControlRef ref, Integer value) {
     }
 }
 
-Integer QtFormsRuntime::value(ControlRef ref) const {
-    auto* box = qobject_cast<QCheckBox*>(widget(ref));
-    if (box == nullptr) {
-        throw unsupported(control(ref).name, "value");
-    }
-    switch (box->checkState()) {
+Integer QtFormsRuntime::shownValue(int index) const {
+    switch (qobject_cast<QCheckBox*>(&widgetAt(index))->checkState()) {
         case Qt::Unchecked:
             return 0;
         case Qt::Checked:
@@ -205,22 +156,10 @@ Integer QtFormsRuntime::value(ControlRef ref) const {
     return 0;
 }
 
-void QtFormsRuntime::setFocus(ControlRef ref) {
-    QWidget* target = widget(ref);
-    if (target == nullptr || !target->isEnabled()) {
-        return;
-    }
-    if (ref.index != 0 && target->focusPolicy() == Qt::NoFocus) {
-        return;
-    }
+void QtFormsRuntime::focusOn(int index) {
     // The program moves the focus for the keyboard: let the style show where it went.
     form_->setAttribute(Qt::WA_KeyboardFocusChange);
-    target->setFocus(Qt::OtherFocusReason);
-}
-
-WindowHandle QtFormsRuntime::handle(ControlRef ref) const {
-    static_cast<void>(control(ref));
-    return WindowHandle{static_cast<std::uint32_t>(ref.index + 1)};
+    widgetAt(index).setFocus(Qt::OtherFocusReason);
 }
 
 bool QtFormsRuntime::active() const {
@@ -232,16 +171,11 @@ WindowHandle QtFormsRuntime::focusWindow() const {
         return {};
     }
     const QWidget* focused = QApplication::focusWidget();
-    if (focused == form_.get()) {
-        return handle(ControlRef{0});
-    }
-    const auto found = std::find_if(
-        controls_.begin(), controls_.end(),
-        [focused](const Control& c) { return c.widget != nullptr && c.widget == focused; });
-    if (found == controls_.end()) {
+    const auto found = std::find(widgets_.begin(), widgets_.end(), focused);
+    if (focused == nullptr || found == widgets_.end()) {
         return {};
     }
-    return handle(ControlRef{static_cast<int>(found - controls_.begin())});
+    return handle(ControlRef{static_cast<int>(found - widgets_.begin())});
 }
 
 bool QtFormsRuntime::keyDown(int virtualKey) const {
@@ -292,52 +226,35 @@ void QtFormsRuntime::showForm() {
     // Showing a window activates it at once: its SETFOCUS is queued before anything the
     // program does next. A window manager activates it a little later; wait for that, but
     // not for one that never does.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kActivationWaitMs);
-    while (!form_->isActiveWindow() && Clock::now() < deadline) {
+    const auto deadline = clock_.now() + std::chrono::milliseconds(kActivationWaitMs);
+    while (!form_->isActiveWindow() && clock_.now() < deadline) {
         wake_.start(kMessageWaitMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wake_.stop();
-        throwIfEnded();
+        throwIfEnding();
     }
 }
 
-void QtFormsRuntime::setTimer(ControlRef ref, Integer on) {
-    const auto timer = timers_.find(ref.index);
-    if (timer == timers_.end()) {
-        throw unsupported(control(ref).name, "timer");
-    }
-    requireTruth(on);
-    if (on == kTrue) {
-        timer->second->switchOn();
+void QtFormsRuntime::switchTimer(int index, bool on) {
+    FormTimer& timer = *timers_.at(index);
+    if (on) {
+        timer.switchOn();
     } else {
-        timer->second->switchOff();
-        queue_.withdraw(control(ref).name + "_TIMER");
+        timer.switchOff();
     }
-}
-
-void QtFormsRuntime::sendCommand(ControlRef device, const Cp932& command) {
-    if (control(device).kind != ControlKind::SoundDevice) {
-        throw unsupported(control(device).name, "sound commands");
-    }
-    sound_.send(device.index, command);
-}
-
-Cp932 QtFormsRuntime::answer(ControlRef device) const {
-    if (control(device).kind != ControlKind::SoundDevice) {
-        throw unsupported(control(device).name, "sound commands");
-    }
-    return sound_.answer(device.index);
 }
 
 Cp932 QtFormsRuntime::timeOfDay() const {
-    return Cp932(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString());
+    const QTime time =
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>(clock_.timeOfDay().count()));
+    return Cp932(time.toString(QStringLiteral("HH:mm:ss")).toStdString());
 }
 
 void QtFormsRuntime::wait(int hundredths) {
-    const auto minimumEnd = Clock::now() + std::chrono::milliseconds(10 * std::max(hundredths, 0));
-    if (queue_.inHandler()) {
+    const auto minimumEnd = clock_.now() + std::chrono::milliseconds(10 * std::max(hundredths, 0));
+    if (inHandler()) {
         // No window message is processed while a handler runs.
-        std::this_thread::sleep_until(minimumEnd);
+        std::this_thread::sleep_for(minimumEnd - clock_.now());
         return;
     }
     // Beyond its minimum the wait lasts until the next pass of the main loop has something
@@ -347,7 +264,7 @@ void QtFormsRuntime::wait(int hundredths) {
     const auto end = std::max(minimumEnd, activatedAt_ + kClickAfterActivationMs);
     for (;;) {
         const bool work = somethingToDo();
-        const auto now = Clock::now();
+        const auto now = clock_.now();
         if (work && now >= end) {
             break;
         }
@@ -359,17 +276,17 @@ void QtFormsRuntime::wait(int hundredths) {
         wake_.stop();
     }
     // Only a pass that finds no event waiting polls the keys and learns where the focus is.
-    if (!queue_.waiting()) {
+    if (!eventsWaiting()) {
         focusAtLastPoll_ = focusWindow();
     }
 }
 
 bool QtFormsRuntime::somethingToDo() const {
-    return queue_.waiting() || keys_.anyDown() || focusWindow() != focusAtLastPoll_;
+    return eventsWaiting() || keys_.anyDown() || focusWindow() != focusAtLastPoll_;
 }
 
 void QtFormsRuntime::processMessages() {
-    if (queue_.inHandler()) {
+    if (inHandler()) {
         return;
     }
     wake_.start(kMessageWaitMs);
@@ -381,57 +298,22 @@ void QtFormsRuntime::processQtEvents() {
     // Qt callbacks only queue events and keep what a procedure threw; it is thrown here,
     // outside Qt's event processing.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    throwIfEnded();
-    wallClock_.runIfDue();
+    throwIfEnding();
+    runWallClockIfDue();
 }
 
-void QtFormsRuntime::throwIfEnded() {
-    if (pending_) {
-        std::rethrow_exception(std::exchange(pending_, nullptr));
-    }
-    if (closed_) {
-        throw ProgramEnd{0};
-    }
-}
-
-bool QtFormsRuntime::eventsWaiting() const {
-    return queue_.waiting();
-}
-
-void QtFormsRuntime::deliverEvent() {
-    throwIfEnded();
-    queue_.deliverOne();
-}
-
-void QtFormsRuntime::startWallClock(std::function<void()> routine) {
-    wallClock_.start(std::move(routine));
+void QtFormsRuntime::startWallClockTrigger() {
     wallClockTimer_.start();
 }
 
-void QtFormsRuntime::endProgram() {
-    ending_ = true;
-    stopTimers();
+void QtFormsRuntime::closeWithoutEnd() {
     form_->close();
     QCoreApplication::processEvents();
-    throw ProgramEnd{0};
-}
-
-void QtFormsRuntime::closing() {
-    if (ending_ || closed_) {
-        return;
-    }
-    closed_ = true;
-    stopTimers();
-    try {
-        queue_.callNow(controls_.front().name + "_END");
-    } catch (...) {
-        pending_ = std::current_exception();
-    }
 }
 
 void QtFormsRuntime::endFromOutside() {
-    if (!ending_) {
-        closing();
+    if (!ending()) {
+        userClosed();
     } else if (QWidget* report = QApplication::activeModalWidget()) {
         report->close();
     }
@@ -439,15 +321,15 @@ void QtFormsRuntime::endFromOutside() {
 
 void QtFormsRuntime::endWithoutDisplay() {
     // Before the form is shown, start-up may not have read the settings yet.
-    const bool endNow = !ending_ && !closed_ && form_ != nullptr && form_->isVisible();
+    const bool endNow = !ending() && !closed() && form_ != nullptr && form_->isVisible();
     if (endNow) {
-        closing();
+        userClosed();
     }
     const char* outcome = "";
-    if (pending_) {
+    if (parked()) {
         outcome = "; the settings could not be saved";
         try {
-            std::rethrow_exception(pending_);
+            std::rethrow_exception(parked());
         } catch (const RuntimeError& error) {
             std::cerr << errorReportText(error) << '\n';
         } catch (...) {
@@ -466,11 +348,7 @@ void QtFormsRuntime::stopTimers() {
     }
 }
 
-void QtFormsRuntime::showErrorReport(const RuntimeError& error) {
-    ending_ = true;
-    stopTimers();
-    const std::string report = errorReportText(error);
-    std::cerr << report << std::endl;
+void QtFormsRuntime::presentErrorReport(const std::string& report) {
     const QString caption = form_ ? form_->windowTitle() : QCoreApplication::applicationName();
     QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
                     form_ && form_->isVisible() ? form_.get() : nullptr);

@@ -38,11 +38,6 @@ class QtSound : public Sound {
 
 }  // namespace
 
-std::int64_t steadyMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 QtSoundBackend::QtSoundBackend(std::vector<std::filesystem::path> searchFolders,
                                MillisecondClock now)
     : searchFolders_(std::move(searchFolders)), now_(std::move(now)) {}

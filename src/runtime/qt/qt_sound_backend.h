@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/qt/clock.h"
 #include "runtime/sound_backend.h"
 #include "runtime/timed_sound.h"
 
 namespace zorabo {
-
-// Milliseconds of the steady clock.
-[[nodiscard]] std::int64_t steadyMilliseconds();
 
 // Sounds through Qt Multimedia, one sound effect for each opened file so that sounds can
 // overlap. A file name is looked for in each search folder in turn, exactly as written;
@@ -24,7 +22,7 @@ namespace zorabo {
 class QtSoundBackend : public SoundBackend {
   public:
     explicit QtSoundBackend(std::vector<std::filesystem::path> searchFolders,
-                            MillisecondClock now = steadyMilliseconds);
+                            MillisecondClock now = millisecondsOf(systemClock()));
 
     [[nodiscard]] std::unique_ptr<Sound> open(const std::string& fileName) override;
 

@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::size_t kEntryFieldLimit = 32767;  // characters
 
-bool takesFocus(ControlKind kind) {
-    return kind == ControlKind::EntryField || kind == ControlKind::PushButton ||
-           kind == ControlKind::CheckBox;
-}
-
 // The longest start of the text that holds at most `limit` characters.
 Cp932 limitCharacters(const Cp932& text, std::size_t limit) {
     const std::string& bytes = text.bytes();
@@ -37,11 +32,6 @@ std::optional<ControlRef> SimRuntime::focusOwner() const {
     return ControlRef{*focus_};
 }
 
-bool SimRuntime::canTakeFocus(int index) const {
-    const Control& target = controls_.at(static_cast<std::size_t>(index));
-    return !target.kind || (takesFocus(*target.kind) && target.enabled == kTrue);
-}
-
 // The focus goes to `index` (none: the program is no longer active). An entry field that
 // loses it raises KILLFOCUS, and the form itself receiving it raises SETFOCUS.
 void SimRuntime::moveFocus(std::optional<int> index) {
@@ -49,27 +39,26 @@ void SimRuntime::moveFocus(std::optional<int> index) {
         return;
     }
     if (focus_) {
-        const Control& losing = controls_[static_cast<std::size_t>(*focus_)];
+        const Control& losing = controls()[static_cast<std::size_t>(*focus_)];
         if (losing.kind == ControlKind::EntryField) {
-            events_.raise(losing.name, "KILLFOCUS");
+            raise(losing.name, "KILLFOCUS");
         }
     }
     focus_ = index;
     if (focus_ == kFormIndex) {
-        events_.raise(controls_[kFormIndex].name, "SETFOCUS");
+        raise(controls()[kFormIndex].name, "SETFOCUS");
     }
 }
 
-void SimRuntime::setFocus(ControlRef ref) {
-    (void)control(ref);
+void SimRuntime::focusOn(int index) {
     // While the program is inactive it cannot take the focus back by itself.
-    if (focus_ && canTakeFocus(ref.index)) {
-        moveFocus(ref.index);
+    if (focus_) {
+        moveFocus(index);
     }
 }
 
 void SimRuntime::click(ControlRef ref) {
-    Control& target = control(ref);
+    const Control& target = control(ref);
     if (!visible_) {
         return;
     }
@@ -80,20 +69,23 @@ void SimRuntime::click(ControlRef ref) {
     }
     moveFocus(ref.index);
     if (target.kind == ControlKind::CheckBox) {
-        target.value = target.value == 1 ? 0 : 1;
+        Shown& box = shown_[static_cast<std::size_t>(ref.index)];
+        box.value = box.value == 1 ? 0 : 1;
     }
     if (target.kind == ControlKind::PushButton || target.kind == ControlKind::CheckBox) {
-        events_.raise(target.name, "ON");
+        raise(target.name, "ON");
     }
 }
 
 void SimRuntime::enterText(ControlRef ref, Cp932 text) {
-    Control& field = control(ref, ControlKind::EntryField);
+    if (control(ref).kind != ControlKind::EntryField) {
+        throw RuntimeError(error_number::kInvalidCall, nameOf(ref) + " takes no typing");
+    }
     if (!visible_ || !canTakeFocus(ref.index)) {
         return;
     }
     click(ref);
-    field.text = limitCharacters(text, kEntryFieldLimit);
+    shown_[static_cast<std::size_t>(ref.index)].text = limitCharacters(text, kEntryFieldLimit);
 }
 
 void SimRuntime::type(ControlRef field, const Cp932& typed) {

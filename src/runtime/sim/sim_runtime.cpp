@@ -1,9 +1,7 @@
 #include "runtime/sim/sim_runtime.h"
 
 #include <cstdio>
-#include <iostream>
 
-#include "runtime/error_report.h"
 #include "runtime/screen_fit.h"
 #include "text/unicode.h"
 
@@ -11,8 +9,6 @@ namespace zorabo {
 
 namespace {
 
-constexpr std::uint32_t kFirstHandle = 0x10010;
-constexpr std::uint32_t kHandleStep = 0x10;
 constexpr std::int64_t kMsPerDay = 24 * 3600 * 1000;
 
 Cp932 formText(std::string_view owner, std::string_view utf8) {
@@ -24,103 +20,49 @@ Cp932 formText(std::string_view owner, std::string_view utf8) {
     return *std::move(text);
 }
 
-bool isTruth(Integer value) {
-    return value == kTrue || value == kFalse;
-}
-
 }  // namespace
 
 SimRuntime::SimRuntime(Options options)
-    : options_(options),
+    : RuntimeCore(soundBackend_),
+      options_(options),
       clockOffsetMs_(std::int64_t{options.launchSecondOfDay} * 1000),
-      soundBackend_([this] { return now_; }),
-      sound_(soundBackend_) {}
+      soundBackend_([this] { return now_; }) {}
 
 void SimRuntime::load(const FormDescription& form, ProcedureTable procedures) {
-    controls_.clear();
-    controls_.push_back({std::string(form.name), std::nullopt, formText(form.name, form.caption)});
+    shown_.clear();
+    shown_.push_back({formText(form.name, form.caption)});
     for (const ControlRow& row : form.controls) {
-        controls_.push_back({std::string(row.name), row.kind, formText(row.name, row.text)});
+        shown_.push_back({formText(row.name, row.text)});
     }
     left_ = form.left;
     top_ = form.top;
     formWidth_ = form.outerWidth;
     formHeight_ = form.outerHeight;
-    events_.setProcedures(std::move(procedures));
-    events_.raise(form.name, "START");
+    loadControls(form, std::move(procedures));
 }
 
-ControlRef SimRuntime::find(std::string_view name) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i].name == name) {
-            return ControlRef{static_cast<int>(i)};
-        }
-    }
-    throw RuntimeError(error_number::kNoSuchControl, "no control named " + std::string(name));
+void SimRuntime::showText(int index, const Cp932& text) {
+    shown_[static_cast<std::size_t>(index)].text = text;
 }
 
-const std::string& SimRuntime::nameOf(ControlRef ref) const {
-    return control(ref).name;
+Cp932 SimRuntime::shownText(int index) const {
+    return shown_[static_cast<std::size_t>(index)].text;
 }
 
-const SimRuntime::Control& SimRuntime::control(ControlRef ref) const {
-    if (!ref.bound() || static_cast<std::size_t>(ref.index) >= controls_.size()) {
-        throw RuntimeError(error_number::kInvalidCall, "reference not bound to a control");
-    }
-    return controls_[static_cast<std::size_t>(ref.index)];
+void SimRuntime::showEnabled(int index, bool enabled) {
+    shown_[static_cast<std::size_t>(index)].enabled = enabled;
 }
 
-SimRuntime::Control& SimRuntime::control(ControlRef ref) {
-    return const_cast<Control&>(std::as_const(*this).control(ref));
+bool SimRuntime::shownEnabled(int index) const {
+    return shown_[static_cast<std::size_t>(index)].enabled;
 }
 
-const SimRuntime::Control& SimRuntime::control(ControlRef ref, ControlKind kind) const {
-    const Control& found = control(ref);
-    if (found.kind != kind) {
-        throw RuntimeError(error_number::kInvalidCall, found.name + " has no such property");
-    }
-    return found;
+void SimRuntime::showValue(int index, Integer value) {
+    shown_[static_cast<std::size_t>(index)].value = value;
 }
 
-SimRuntime::Control& SimRuntime::control(ControlRef ref, ControlKind kind) {
-    return const_cast<Control&>(std::as_const(*this).control(ref, kind));
-}
-
-void SimRuntime::setText(ControlRef ref, const Cp932& text) {
-    control(ref).text = text;
-}
-
-Cp932 SimRuntime::text(ControlRef ref) const {
-    return control(ref).text;
-}
-
-void SimRuntime::setEnabled(ControlRef ref, Integer enabled) {
-    Control& target = control(ref);
-    if (!isTruth(enabled)) {
-        throw RuntimeError(error_number::kInvalidValue, "enabled must be -1 or 0");
-    }
-    target.enabled = enabled;
-}
-
-Integer SimRuntime::enabled(ControlRef ref) const {
-    return control(ref).enabled;
-}
-
-void SimRuntime::setValue(ControlRef ref, Integer value) {
-    Control& box = control(ref, ControlKind::CheckBox);
-    if (value < 0 || value > 2) {
-        throw RuntimeError(error_number::kInvalidValue, "check value must be 0, 1 or 2");
-    }
-    box.value = value;
-}
-
-Integer SimRuntime::value(ControlRef ref) const {
-    return control(ref, ControlKind::CheckBox).value;
-}
-
-WindowHandle SimRuntime::handle(ControlRef ref) const {
-    (void)control(ref);
-    return WindowHandle{kFirstHandle + kHandleStep * static_cast<std::uint32_t>(ref.index)};
+Integer SimRuntime::shownValue(int index) const {
+    return shown_[static_cast<std::size_t>(index)].value;
 }
 
 WindowHandle SimRuntime::focusWindow() const {
@@ -145,15 +87,9 @@ void SimRuntime::showForm() {
     }
 }
 
-void SimRuntime::sendCommand(ControlRef ref, const Cp932& command) {
-    const Control& device = control(ref, ControlKind::SoundDevice);
-    soundLog_.push_back(Cp932(device.name + ":") + command);
-    sound_.send(ref.index, command);
-}
-
-Cp932 SimRuntime::answer(ControlRef ref) const {
-    (void)control(ref, ControlKind::SoundDevice);
-    return sound_.answer(ref.index);
+void SimRuntime::sendCommand(ControlRef device, const Cp932& command) {
+    RuntimeCore::sendCommand(device, command);
+    soundLog_.push_back(Cp932(nameOf(device) + ":") + command);
 }
 
 Cp932 SimRuntime::timeOfDay() const {
@@ -169,9 +105,8 @@ void SimRuntime::setClock(int secondOfDay) {
     clockOffsetMs_ = std::int64_t{secondOfDay} * 1000 - now_;
 }
 
-void SimRuntime::showErrorReport(const RuntimeError& error) {
-    errorReport_ = errorReportText(error);
-    std::cerr << *errorReport_ << '\n';
+void SimRuntime::presentErrorReport(const std::string& report) {
+    errorReport_ = report;
 }
 
 }  // namespace zorabo

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <set>
@@ -11,13 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/event_queue.h"
-#include "runtime/forms_runtime.h"
+#include "runtime/runtime_core.h"
 #include "runtime/sim/sim_driver.h"
 #include "runtime/sim/sim_sound_backend.h"
-#include "runtime/sound_commands.h"
 #include "runtime/timer_ticks.h"
-#include "runtime/wall_clock_trigger.h"
 
 namespace zorabo {
 
@@ -25,7 +21,7 @@ namespace zorabo {
 // on the caller's thread. Time passes only inside wait() and processMessages(); that is
 // where TIMER1 expires, the wall-clock trigger ticks, the wall-clock routine runs and the
 // driver (the user) acts. At one moment they come in that order.
-class SimRuntime final : public FormsRuntime {
+class SimRuntime final : public RuntimeCore {
   public:
     struct Options {
         int launchSecondOfDay = 10 * 3600;  // the time of day at virtual time 0
@@ -42,34 +38,18 @@ class SimRuntime final : public FormsRuntime {
     // loop), then whenever it asks to be.
     void setDriver(SimDriver& driver) { driver_ = &driver; }
 
-    // What the program asks of the runtime.
+    // What the program asks of the runtime, beyond the core.
     void load(const FormDescription& form, ProcedureTable procedures) override;
-    [[nodiscard]] ControlRef find(std::string_view name) const override;
-    void setText(ControlRef control, const Cp932& text) override;
-    [[nodiscard]] Cp932 text(ControlRef control) const override;
-    void setEnabled(ControlRef control, Integer enabled) override;
-    [[nodiscard]] Integer enabled(ControlRef control) const override;
-    void setValue(ControlRef checkBox, Integer value) override;
-    [[nodiscard]] Integer value(ControlRef checkBox) const override;
-    void setFocus(ControlRef control) override;
-    [[nodiscard]] WindowHandle handle(ControlRef control) const override;
     [[nodiscard]] WindowHandle focusWindow() const override;
     [[nodiscard]] bool keyDown(int virtualKey) const override;
     void moveForm(int left, int top) override;
     [[nodiscard]] int formLeft() const override { return left_; }
     [[nodiscard]] int formTop() const override { return top_; }
     void showForm() override;
-    void setTimer(ControlRef timer, Integer on) override;
     void sendCommand(ControlRef device, const Cp932& command) override;
-    [[nodiscard]] Cp932 answer(ControlRef device) const override;
     [[nodiscard]] Cp932 timeOfDay() const override;
     void wait(int hundredths) override;
     void processMessages() override;
-    [[nodiscard]] bool eventsWaiting() const override { return events_.waiting(); }
-    void deliverEvent() override;
-    void startWallClock(std::function<void()> routine) override;
-    [[noreturn]] void endProgram() override;
-    void showErrorReport(const RuntimeError& error) override;
 
     // Virtual time and the system clock.
     [[nodiscard]] std::int64_t now() const { return now_; }
@@ -89,33 +69,36 @@ class SimRuntime final : public FormsRuntime {
     void close();
 
     // What the window shows.
-    [[nodiscard]] const std::string& nameOf(ControlRef control) const;
     [[nodiscard]] std::optional<ControlRef> focusOwner() const;  // none: the program is inactive
     [[nodiscard]] bool timerOn() const { return ticks_.on(); }
     [[nodiscard]] bool visible() const { return visible_; }
-    [[nodiscard]] std::size_t eventsQueued() const { return events_.size(); }
     // Every sound command sent since the previous call, as "DEVICE:COMMAND".
     [[nodiscard]] std::vector<Cp932> takeSoundCommands() { return std::exchange(soundLog_, {}); }
     // The text of the error report shown, if one was.
     [[nodiscard]] const std::optional<std::string>& errorReport() const { return errorReport_; }
 
   private:
-    struct Control {
-        std::string name;
-        std::optional<ControlKind> kind;  // none: the form itself
+    // What the window shows of each control, by index; [0] is the form.
+    struct Shown {
         Cp932 text;
-        Integer enabled = kTrue;
+        bool enabled = true;
         Integer value = 0;
     };
-    static constexpr int kFormIndex = 0;
 
-    [[nodiscard]] const Control& control(ControlRef ref) const;
-    [[nodiscard]] Control& control(ControlRef ref);
-    [[nodiscard]] Control& control(ControlRef ref, ControlKind kind);
-    [[nodiscard]] const Control& control(ControlRef ref, ControlKind kind) const;
+    void showText(int index, const Cp932& text) override;
+    [[nodiscard]] Cp932 shownText(int index) const override;
+    void showEnabled(int index, bool enabled) override;
+    [[nodiscard]] bool shownEnabled(int index) const override;
+    void showValue(int index, Integer value) override;
+    [[nodiscard]] Integer shownValue(int index) const override;
+    void focusOn(int index) override;
+    void switchTimer(int index, bool on) override;
+    void startWallClockTrigger() override;
+    void stopTimers() override;
+    void closeWithoutEnd() override;
+    void presentErrorReport(const std::string& report) override;
 
     // Focus as the window system moves it.
-    [[nodiscard]] bool canTakeFocus(int index) const;
     void moveFocus(std::optional<int> index);
     void enterText(ControlRef field, Cp932 text);
 
@@ -124,13 +107,10 @@ class SimRuntime final : public FormsRuntime {
     [[nodiscard]] std::int64_t nextHappening() const;
     void runHappeningsDue();
     void resumeDriver();
-    void runWallClockIfDue();
     void destroyForm();
-    void throwIfEnding();
 
     Options options_;
-    std::vector<Control> controls_;  // index 0 is the form
-    EventQueue events_;
+    std::vector<Shown> shown_;
     int left_ = 0;
     int top_ = 0;
     int formWidth_ = 0;
@@ -143,16 +123,14 @@ class SimRuntime final : public FormsRuntime {
     std::int64_t now_ = 0;
     std::int64_t clockOffsetMs_;
     TimerTicks ticks_;
+    int timerIndex_ = 0;  // the timer control whose ticks are counted
     std::int64_t nextExpiry_ = 0;
-    WallClockTrigger wallClock_;
     std::int64_t nextWallClockTick_ = 0;
     SimDriver* driver_ = nullptr;
     std::optional<std::int64_t> driverAt_;
     bool driverStarted_ = false;
-    std::exception_ptr ending_;
 
-    SimSoundBackend soundBackend_;
-    SoundCommands sound_;
+    SimSoundBackend soundBackend_;  // the core keeps a reference to it from the start
     std::vector<Cp932> soundLog_;
     std::optional<std::string> errorReport_;
 };

@@ -12,22 +12,16 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kWallClockPeriodMs = 1000;
 }  // namespace
 
-void SimRuntime::setTimer(ControlRef ref, Integer on) {
-    (void)control(ref, ControlKind::Timer);
-    if (on == kTrue) {
-        if (ticks_.switchOn()) {
-            nextExpiry_ = now_ + TimerTicks::kBasePeriodMs;
-        }
-    } else if (on == kFalse) {
+void SimRuntime::switchTimer(int index, bool on) {
+    if (!on) {
         ticks_.switchOff();
-        events_.withdraw(control(ref).name + "_TIMER");
-    } else {
-        throw RuntimeError(error_number::kInvalidValue, "the timer takes -1 or 0");
+    } else if (ticks_.switchOn()) {
+        timerIndex_ = index;
+        nextExpiry_ = now_ + TimerTicks::kBasePeriodMs;
     }
 }
 
-void SimRuntime::startWallClock(std::function<void()> routine) {
-    wallClock_.start(std::move(routine));
+void SimRuntime::startWallClockTrigger() {
     nextWallClockTick_ = now_ + kWallClockPeriodMs;
 }
 
@@ -43,11 +37,6 @@ void SimRuntime::wait(int hundredths) {
 void SimRuntime::processMessages() {
     throwIfEnding();
     advanceTo(now_ + 1);
-}
-
-void SimRuntime::deliverEvent() {
-    throwIfEnding();
-    events_.deliverOne();
 }
 
 void SimRuntime::advanceTo(std::int64_t target) {
@@ -68,7 +57,7 @@ std::int64_t SimRuntime::nextHappening() const {
     if (ticks_.on()) {
         next = std::min(next, nextExpiry_);
     }
-    if (wallClock_.started()) {
+    if (wallClockStarted()) {
         next = std::min(next, nextWallClockTick_);
     }
     if (driverAt_) {
@@ -83,12 +72,12 @@ void SimRuntime::runHappeningsDue() {
     if (ticks_.on() && nextExpiry_ <= now_) {
         nextExpiry_ += TimerTicks::kBasePeriodMs;
         if (ticks_.expire()) {
-            events_.raise("TIMER1", "TIMER");
+            raise(controls()[static_cast<std::size_t>(timerIndex_)].name, "TIMER");
         }
     }
-    if (wallClock_.started() && nextWallClockTick_ <= now_) {
+    if (wallClockStarted() && nextWallClockTick_ <= now_) {
         nextWallClockTick_ += kWallClockPeriodMs;
-        wallClock_.tick();
+        tickWallClock();
     }
     if (driverAt_ && *driverAt_ <= now_) {
         resumeDriver();
@@ -102,44 +91,26 @@ void SimRuntime::resumeDriver() {
     throwIfEnding();
 }
 
-void SimRuntime::runWallClockIfDue() {
-    if (!events_.inHandler()) {
-        wallClock_.runIfDue();
-    }
-}
-
-void SimRuntime::endProgram() {
-    destroyForm();
-    throw ProgramEnd{0};
-}
-
 void SimRuntime::close() {
     if (destroyed_) {
         return;
     }
-    try {
-        events_.callNow(controls_[kFormIndex].name + "_END");
-    } catch (...) {
-        ending_ = std::current_exception();
-    }
+    userClosed();
     destroyForm();
-    if (!ending_) {
-        ending_ = std::make_exception_ptr(ProgramEnd{0});
-    }
+}
+
+void SimRuntime::stopTimers() {
+    ticks_.switchOff();
+}
+
+void SimRuntime::closeWithoutEnd() {
+    destroyForm();
 }
 
 void SimRuntime::destroyForm() {
     destroyed_ = true;
     visible_ = false;
     focus_.reset();
-    ticks_.switchOff();
-    events_.clear();
-}
-
-void SimRuntime::throwIfEnding() {
-    if (ending_) {
-        std::rethrow_exception(std::exchange(ending_, nullptr));
-    }
 }
 
 }  // namespace zorabo

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/form_description.h"
-#include "runtime/handles.h"
-#include "runtime/runtime_error.h"
+#include "errors/runtime_error.h"
+#include "forms/form_description.h"
+#include "forms/handles.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 
@@ -42,7 +42,7 @@ class FormsRuntime {
     [[nodiscard]] virtual WindowHandle handle(ControlRef control) const = 0;
     // The window that has the keyboard focus; 0 when the program is not active.
     [[nodiscard]] virtual WindowHandle focusWindow() const = 0;
-    // The physical down state of a key, by virtual-key code.
+    // The physical down state of a key, by virtual-key code (forms/virtual_keys.h).
     [[nodiscard]] virtual bool keyDown(int virtualKey) const = 0;
 
     // The form: move (screen pixels; a position that would leave part of the window off

@@ -2,7 +2,8 @@
 
 namespace zorabo {
 
-// Virtual-key codes of the keys the key poll tests.
+// The virtual-key codes of FormsRuntime::keyDown: the keys the key poll tests, named once
+// for the key poll, the runtimes' key state, the scenario scripts and their tests.
 namespace vk {
 inline constexpr int kTab = 0x09;
 inline constexpr int kEnter = 0x0D;

@@ -1,0 +1,31 @@
+#include "runtime/qt/clock.h"
+
+#include <QTime>
+
+namespace zorabo {
+
+namespace {
+
+class SystemClock final : public Clock {
+  public:
+    [[nodiscard]] Steady::time_point now() const override { return Steady::now(); }
+    [[nodiscard]] std::chrono::milliseconds timeOfDay() const override {
+        return std::chrono::milliseconds(QTime::currentTime().msecsSinceStartOfDay());
+    }
+};
+
+}  // namespace
+
+const Clock& systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+MillisecondClock millisecondsOf(const Clock& clock) {
+    return [&clock] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch())
+            .count();
+    };
+}
+
+}  // namespace zorabo
