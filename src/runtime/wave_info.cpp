@@ -1,8 +1,12 @@
 #include "runtime/wave_info.h"
 
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <istream>
 #include <string>
 
 namespace zorabo {
@@ -130,10 +134,18 @@ std::optional<WaveInfo> readWaveInfo(std::istream& in) {
 }
 
 std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         return std::nullopt;
     }
+    // The buffer owns the descriptor from here on and closes it.
+    __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::in | std::ios::binary);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > kCueFileLimit) {
+        return std::nullopt;
+    }
+    std::istream in(&buffer);
     return readWaveInfo(in);
 }
 

@@ -29,6 +29,13 @@ struct WaveInfo {
 // that agree with its channels, rate and sample width. Nothing when the stream is not such
 // a file or is truncated, that is, when a chunk it declares reaches past its end.
 [[nodiscard]] std::optional<WaveInfo> readWaveInfo(std::istream& in);
+
+// A cue is a short sound; a larger file (8 MiB is about 47 s of CD-quality stereo) is not
+// taken, so that nothing of it is read.
+inline constexpr std::uintmax_t kCueFileLimit = std::uintmax_t{8} << 20;
+
+// The header of the named file, which must be a regular file of at most kCueFileLimit
+// bytes. Opening never waits.
 [[nodiscard]] std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file);
 
 }  // namespace zorabo

@@ -26,21 +26,30 @@ inline constexpr std::string_view kSettingsFileName = "QX.INI";
 // What start-up takes when there is no settings file: the values the form itself shows.
 [[nodiscard]] Settings formDefaults();
 
-// The line as written: seven comma-separated fields, the text field quoted, CR LF.
+// How much of the file the reader looks at: far more than any settings line needs. What
+// follows is never read.
+inline constexpr std::size_t kSettingsReadLimit = 4096;
+
+// The line as written: seven comma-separated fields, the text field quoted, CR LF. A text
+// holding a double quote (which only an unquoted field can give) is written unquoted, so
+// that every text the reader gives reads back the same.
 [[nodiscard]] std::string formatSettingsLine(const Settings& settings);
 
-// Reads the seven fields from the file's bytes. A malformed content is a runtime error
-// that names the file, the field and what is wrong.
+// Reads the seven fields from the first kSettingsReadLimit bytes of the file's content. A
+// malformed content is a runtime error that names the file, the field and what is wrong.
 [[nodiscard]] Settings parseSettings(std::string_view content, std::string_view fileName);
 
 // Reads the named file relative to the current directory; nullopt when it does not exist.
-// A file that exists but cannot be read, is larger than any settings line needs or is
-// malformed is a runtime error.
+// Opening never waits. A file that exists but is not a regular file, cannot be read or is
+// malformed is a runtime error. A temporary file left by a save that was cut off is
+// removed first.
 [[nodiscard]] std::optional<Settings> readSettingsFile(std::string_view fileName);
 
-// Replaces the named file as a whole: the line goes to a temporary file in the same
-// directory, is flushed to disk and renamed over the old one. On failure the old file
-// stays as it was, no temporary file is left and the error is a runtime error.
+// Replaces the named file as a whole: the line goes to the one temporary file beside it,
+// is flushed to disk and renamed over the old one. A file that is there must be a regular
+// file the user may write. Where the folder takes no temporary file, a writable file is
+// rewritten in place and flushed. On failure the old file stays as it was, no temporary
+// file is left and the error is a runtime error.
 void writeSettingsFile(std::string_view fileName, const Settings& settings);
 
 }  // namespace zorabo

@@ -52,7 +52,9 @@ constexpr char kQuote = '"';
 class FieldReader {
   public:
     FieldReader(std::string_view content, std::string_view fileName)
-        : rest_(content), fileName_(fileName) {}
+        : rest_(content.substr(0, kSettingsReadLimit)),
+          cut_(content.size() > kSettingsReadLimit),
+          fileName_(fileName) {}
 
     [[nodiscard]] Integer readInteger(int field) {
         const std::string_view raw = readUnquoted(field, kIntegerFieldLimit);
@@ -106,6 +108,11 @@ class FieldReader {
         while (!rest_.empty() && rest_.front() == ' ') {
             rest_.remove_prefix(1);
         }
+        if (rest_.empty() && cut_) {
+            fail(error_number::kOverflow, field,
+                 "is not within the first " + std::to_string(kSettingsReadLimit) +
+                     " bytes of the file");
+        }
         if (rest_.empty()) {
             fail(error_number::kInputPastEnd, field, "is missing: the file ends before it");
         }
@@ -142,10 +149,9 @@ class FieldReader {
         }
     }
 
-    [[noreturn]] void fail(int number, int field, std::string_view what) const {
+    [[noreturn]] void fail(int number, int field, const std::string& what) const {
         throw RuntimeError(number, std::string(fileName_) + ": field " + std::to_string(field) +
-                                       " (" + std::string(kFieldNames[field - 1]) + ") " +
-                                       std::string(what));
+                                       " (" + std::string(kFieldNames[field - 1]) + ") " + what);
     }
 
     [[noreturn]] void failOn(int number, int field, std::string_view raw,
@@ -158,6 +164,7 @@ class FieldReader {
     }
 
     std::string_view rest_;
+    bool cut_;
     std::string_view fileName_;
 };
 
@@ -174,9 +181,15 @@ std::string formatSettingsLine(const Settings& settings) {
         line += numberText(value).bytes();
         line += ',';
     }
-    line += kQuote;
-    line += settings.elapsedText.bytes();
-    line += kQuote;
+    const std::string& text = settings.elapsedText.bytes();
+    const bool quoted = text.find(kQuote) == std::string::npos;
+    if (quoted) {
+        line += kQuote;
+    }
+    line += text;
+    if (quoted) {
+        line += kQuote;
+    }
     line += "\r\n";
     return line;
 }

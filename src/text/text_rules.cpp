@@ -13,36 +13,10 @@
 namespace zorabo {
 namespace {
 
-constexpr unsigned char kFirstPrintable = 0x20;  // the blank
-constexpr unsigned char kLastPrintable = 0x7E;   // "~"
-constexpr std::size_t kPrintableCount = kLastPrintable - kFirstPrintable + 1;
-
 // Bytes of the character that starts at `index`: two for a lead byte with a byte after it.
 std::size_t characterLength(std::string_view bytes, std::size_t index) {
     const bool lead = isLeadByte(static_cast<unsigned char>(bytes[index]));
     return lead && index + 1 < bytes.size() ? 2 : 1;
-}
-
-std::string threeByteUtf8(char32_t codePoint) {
-    // Every full-width form lies in U+0800..U+FFFF, which UTF-8 writes in three bytes.
-    return {static_cast<char>(0xE0 | (codePoint >> 12)),
-            static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (codePoint & 0x3F))};
-}
-
-// Code page 932 bytes of the full-width form of each printable ASCII character, taken from
-// the system's converter: U+3000 for the blank, U+FF01..U+FF5E for "!".."~".
-const std::array<std::string, kPrintableCount>& fullWidthForms() {
-    static const auto forms = [] {
-        std::array<std::string, kPrintableCount> result;
-        result[0] = toCp932(threeByteUtf8(U'\u3000')).value().bytes();
-        for (std::size_t i = 1; i < kPrintableCount; ++i) {
-            result[i] =
-                toCp932(threeByteUtf8(U'\uFF00' + static_cast<char32_t>(i))).value().bytes();
-        }
-        return result;
-    }();
-    return forms;
 }
 
 bool isBlank(std::string_view character) {
@@ -184,18 +158,29 @@ Cp932 numberText(double wholeNumber) {
 
 Cp932 fullWidth(const Cp932& text) {
     const std::string_view bytes = text.bytes();
-    const auto& forms = fullWidthForms();
     std::string result;
+    // Runs of single-byte characters are folded together, so that a half-width kana keeps
+    // its voiced sound mark; a character with no full-width form is kept as it is.
+    const auto widenRun = [&](std::string_view run) {
+        if (const auto wide = fullWidthForm(Cp932(std::string(run)))) {
+            result += wide->bytes();
+            return;
+        }
+        for (const char c : run) {
+            result += fullWidthForm(Cp932(std::string(1, c))).value_or(Cp932(std::string(1, c))).bytes();
+        }
+    };
+    std::size_t runStart = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t length = characterLength(bytes, i);
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (length == 1 && byte >= kFirstPrintable && byte <= kLastPrintable) {
-            result += forms[byte - kFirstPrintable];
-        } else {
+        if (length == 2) {
+            widenRun(bytes.substr(runStart, i - runStart));
             result += bytes.substr(i, length);
+            runStart = i + length;
         }
         i += length;
     }
+    widenRun(bytes.substr(runStart));
     return Cp932(std::move(result));
 }
 

@@ -8,8 +8,10 @@ namespace zorabo {
 [[nodiscard]] Cp932 numberText(double wholeNumber);
 
 // Every single-byte character becomes its full-width counterpart in code page 932
-// ("0" -> 0x82 0x4F, ":" -> 0x81 0x46, "-" -> 0x81 0x7C, " " -> 0x81 0x40, ...);
-// double-byte characters pass unchanged.
+// ("0" -> 0x82 0x4F, ":" -> 0x81 0x46, "-" -> 0x81 0x7C, " " -> 0x81 0x40, half-width
+// katakana to their ordinary forms, ...); double-byte characters pass unchanged, and so
+// does a character without a full-width form (a control character, a byte that is no
+// character of the code page).
 [[nodiscard]] Cp932 fullWidth(const Cp932& text);
 
 // Leading and trailing ASCII and full-width blanks removed; a trail byte is never a blank.

@@ -1,9 +1,12 @@
 #include "text/unicode.h"
 
 #include <iconv.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace zorabo {
@@ -51,7 +54,40 @@ class Converter {
     iconv_t descriptor_;
 };
 
+// ICU's half-width to full-width folding. It gives the voiced sound marks as combining
+// characters, which code page 932 has only in their spacing forms.
+icu::Transliterator& widthFolding() {
+    thread_local const std::unique_ptr<icu::Transliterator> folding = [] {
+        UParseError where{};
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> created(icu::Transliterator::createFromRules(
+            "zorabo-full-width",
+            icu::UnicodeString::fromUTF8(
+                ":: Halfwidth-Fullwidth; \\u3099 > \\u309B; \\u309A > \\u309C;"),
+            UTRANS_FORWARD, where, status));
+        if (U_FAILURE(status) || !created) {
+            throw std::runtime_error(std::string("no width folding: ") + u_errorName(status));
+        }
+        return created;
+    }();
+    return *folding;
+}
+
 }  // namespace
+
+std::optional<Cp932> fullWidthForm(const Cp932& singleByteText) {
+    Converter decoder("UTF-8", kCodePage);
+    std::string_view rest = singleByteText.bytes();
+    std::string utf8;
+    if (!decoder.convert(rest, utf8)) {
+        return std::nullopt;
+    }
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    widthFolding().transliterate(text);
+    std::string folded;
+    text.toUTF8String(folded);
+    return toCp932(folded);
+}
 
 std::optional<Cp932> toCp932(std::string_view utf8) {
     Converter converter(kCodePage, "UTF-8");
