@@ -1,8 +1,8 @@
 #include "runtime/wave_info.h"
 
-#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ext/stdio_filebuf.h>
 
 #include <algorithm>
 #include <array>

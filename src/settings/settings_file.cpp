@@ -49,9 +49,9 @@ class FileDescriptor {
 
 [[noreturn]] void failAccess(std::string_view fileName, std::string_view action,
                              std::string_view why) {
-    throw RuntimeError(error_number::kFileAccess,
-                       std::string(fileName) + ": cannot be " + std::string(action) + ": " +
-                           std::string(why));
+    throw RuntimeError(
+        error_number::kFileAccess,
+        std::string(fileName) + ": cannot be " + std::string(action) + ": " + std::string(why));
 }
 
 [[noreturn]] void failAccess(std::string_view fileName, std::string_view action, int error) {

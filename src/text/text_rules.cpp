@@ -167,7 +167,8 @@ Cp932 fullWidth(const Cp932& text) {
             return;
         }
         for (const char c : run) {
-            result += fullWidthForm(Cp932(std::string(1, c))).value_or(Cp932(std::string(1, c))).bytes();
+            result +=
+                fullWidthForm(Cp932(std::string(1, c))).value_or(Cp932(std::string(1, c))).bytes();
         }
     };
     std::size_t runStart = 0;

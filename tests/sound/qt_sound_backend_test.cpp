@@ -13,6 +13,7 @@
 #include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
 #include "sink_recording.h"
+#include "sparse_wave.h"
 
 namespace zorabo {
 namespace {
@@ -67,6 +68,11 @@ TEST_F(QtSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
     const auto chime = backend.open("chime.WAV");  // a folder is no file: looked for further
     ASSERT_TRUE(chime);
     EXPECT_EQ(playingTime(*chime, now), 900);
+}
+
+TEST_F(QtSoundBackendTest, AFileLargerThanACueIsTakenForMissing) {
+    writeSparseWave(first / "DING.WAV", std::uintmax_t{400} << 20);
+    EXPECT_FALSE(backend.open("DING.WAV"));
 }
 
 TEST_F(QtSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {

@@ -7,6 +7,7 @@
 
 #include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
+#include "sparse_wave.h"
 
 namespace zorabo {
 namespace {
@@ -34,6 +35,11 @@ TEST_F(SimSoundBackendTest, SoundPlaysForTheLengthOfItsWaveFile) {
     EXPECT_TRUE(sound->playing());
     now += 1;
     EXPECT_FALSE(sound->playing());
+}
+
+TEST_F(SimSoundBackendTest, AFileLargerThanACueDoesNotOpen) {
+    writeSparseWave("DING.WAV", std::uintmax_t{400} << 20);
+    EXPECT_FALSE(backend.open("DING.WAV"));
 }
 
 TEST_F(SimSoundBackendTest, PlayFromStartRestartsAndStopEnds) {

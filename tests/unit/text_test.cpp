@@ -108,11 +108,48 @@ TEST(FullWidth, EveryPrintableAsciiCharacterDecodesAsItsFullWidthForm) {
     }
 }
 
+TEST(FullWidth, HalfWidthKatakanaBecomeTheirOrdinaryForms) {
+    const struct {
+        const char* halfWidth;
+        const char* expected;
+    } cases[] = {
+        {"\xB1\xB2\xB3\xDD", "アイウン"},
+        {"\xA1\xA2\xA3\xA4\xA5\xB0", "。「」、・ー"},
+        {"\xA6\xA7\xAF", "ヲァッ"},
+        // A kana and its voiced sound mark are one voiced kana.
+        {"\xB6\xDE\xCA\xDF", "ガパ"},
+        // A mark with no kana before it is the spacing mark.
+        {"1\xDE\xDF", "１゛゜"},
+        {"12:\xBC\xDE", "１２：ジ"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toUtf8(fullWidth(Cp932(c.halfWidth))), c.expected) << c.expected;
+    }
+    for (int b = 0xA1; b <= 0xDF; ++b) {
+        const std::string converted =
+            fullWidth(Cp932(std::string(1, static_cast<char>(b)))).bytes();
+        ASSERT_EQ(converted.size(), 2u) << std::hex << b;
+        EXPECT_TRUE(isLeadByte(static_cast<unsigned char>(converted[0]))) << std::hex << b;
+    }
+}
+
+TEST(FullWidth, BytesThatAreNoCharacterOfTheCodePageStayAsTheyAre) {
+    EXPECT_EQ(fullWidth(Cp932("\x80"
+                              "1\xA0\xFD\xFE\xFF"))
+                  .bytes(),
+              "\x80\x82\x50\xA0\xFD\xFE\xFF");
+}
+
 TEST(FullWidth, DoubleByteCharactersPassUnchangedWithTheirTrailBytes) {
     // The trail bytes of "ソ" (0x83 0x5C) and "ー" (0x81 0x5B) are ASCII "\" and "[".
     EXPECT_EQ(fullWidth(sjis("ソー")), sjis("ソー"));
     EXPECT_EQ(fullWidth(sjis("12ページ")), sjis("１２ページ"));
     EXPECT_EQ(fullWidth(sjis("０9")), sjis("０９"));
+    // Both bytes of a character that the code page has twice stay as they are.
+    EXPECT_EQ(fullWidth(Cp932("\x87\x90"
+                              "1"))
+                  .bytes(),
+              "\x87\x90\x82\x50");
     // A tab has no full-width form; a lead byte cut off at the end is kept as it is.
     EXPECT_EQ(fullWidth(Cp932("\t1\x82")).bytes(), "\t\x82\x50\x82");
 }

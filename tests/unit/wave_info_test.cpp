@@ -1,6 +1,7 @@
 #include "runtime/wave_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
+#include "sparse_wave.h"
 
 namespace zorabo {
 namespace {
@@ -154,9 +156,23 @@ TEST(WaveFile, WrittenSamplesAreLittleEndianAfterA44ByteHeader) {
     EXPECT_EQ(info->dataBytes, 6u);
 }
 
+TEST_F(WaveFileOnDisk, AFileLargerThanACueIsNoWave) {
+    writeSparseWave(folder / "limit.wav", kCueFileLimit);
+    const auto info = readWaveInfo(folder / "limit.wav");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->dataBytes, kCueFileLimit - 44);
+    for (const std::uintmax_t size : {kCueFileLimit + 2, std::uintmax_t{400} << 20}) {
+        writeSparseWave(folder / "big.wav", size);
+        EXPECT_FALSE(readWaveInfo(folder / "big.wav")) << size;
+    }
+}
+
 TEST_F(WaveFileOnDisk, MissingFileOrFolderIsNoWave) {
     EXPECT_FALSE(readWaveInfo(folder / "absent.wav"));
     EXPECT_FALSE(readWaveInfo(folder.path()));
+    // A FIFO is refused at once: nothing waits for a writer.
+    ASSERT_EQ(::mkfifo((folder / "fifo.wav").c_str(), 0644), 0);
+    EXPECT_FALSE(readWaveInfo(folder / "fifo.wav"));
     EXPECT_THROW(writeSilentWave(folder / "no" / "such" / "folder.wav", 10), std::runtime_error);
 }
 
