@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -133,6 +134,21 @@ TEST_F(EndToEnd, AMalformedSettingsFileEndsWithTheErrorReport) {
         << timer->errorOutput();
     saveScreenshot("error-report.png");
     // The report's button takes Enter.
+    timer->press("Return");
+    const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_NE(*exitCode, 0);
+}
+
+TEST_F(EndToEnd, ASettingsFileThatIsAFifoEndsWithTheErrorReportAtOnce) {
+    timer = std::make_unique<TimerUnderTest>(*x, std::nullopt);
+    ASSERT_EQ(::mkfifo((timer->folder() / "QX.INI").c_str(), 0644), 0);
+    ASSERT_TRUE(timer->start());
+    EXPECT_TRUE(eventually(
+        [&] { return timer->errorOutput().find("not a regular file") != std::string::npos; },
+        milliseconds(5000)))
+        << timer->errorOutput();
+    saveScreenshot("fifo-error-report.png");
     timer->press("Return");
     const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
     ASSERT_TRUE(exitCode.has_value());

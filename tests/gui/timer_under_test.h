@@ -52,6 +52,7 @@ class TimerUnderTest {
     [[nodiscard]] std::optional<std::string> settingsFile() const;
     [[nodiscard]] std::string errorOutput() const;
     [[nodiscard]] const std::string& windowId() const { return window_; }
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
   private:
     [[nodiscard]] QImage controlImage(const std::string& control) const;
