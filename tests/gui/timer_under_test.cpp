@@ -128,20 +128,14 @@ void TimerUnderTest::press(const std::string& keys, milliseconds held) const {
     for (std::string key; std::getline(chord, key, '+');) {
         each.push_back(key);
     }
-    // One key after the other, as fingers do: the window manager misses an Alt+F4 whose two
-    // keys come together, and Shift let go before Tab would turn Shift+Tab into Tab.
+    // Let go in the reverse order: Shift let go before Tab would turn Shift+Tab into Tab.
     for (const std::string& key : each) {
-        if (&key != &each.front()) {
-            std::this_thread::sleep_for(milliseconds(50));
-        }
         keyDown(key);
     }
     std::this_thread::sleep_for(held);
     for (auto key = each.rbegin(); key != each.rend(); ++key) {
         keyUp(*key);
     }
-    // The main loop acts on a key command once it has seen the keys come up.
-    std::this_thread::sleep_for(milliseconds(150));
 }
 
 void TimerUnderTest::type(const std::string& text) const {

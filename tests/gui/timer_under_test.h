@@ -30,8 +30,8 @@ class TimerUnderTest {
     // Starts the program and waits until its form shows the focus on START.
     [[nodiscard]] bool launch();
 
-    // Presses the keys (xdotool names, "ctrl+q") one after the other, holds them down for a
-    // moment, then lets them go in the reverse order.
+    // Presses the keys (xdotool names, "ctrl+q") one after the other, holds them down for
+    // `held`, then lets them go in the reverse order.
     void press(const std::string& keys, milliseconds held = milliseconds(150)) const;
     void keyDown(const std::string& keys) const;
     void keyUp(const std::string& keys) const;

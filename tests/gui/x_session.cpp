@@ -54,6 +54,14 @@ XSession::XSession() {
     }
     close(pipeFds[0]);
 
+    // The first key a test sends switches the server's keyboard over to the test input
+    // device, and a window manager reloads all its key bindings on that change: a key that
+    // comes while it grabs them again goes to the window instead (an Alt+F4 is lost). So
+    // one key goes first, before the window manager starts.
+    if (tool({"xdotool", "keydown", "shift", "keyup", "shift"}).exitCode != 0) {
+        throw std::runtime_error("no key reaches the X server");
+    }
+
     Spawn windowManager;
     windowManager.args = {"openbox", "--sm-disable"};
     windowManager.environment = environment();
