@@ -22,23 +22,18 @@ gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
-    gui/child_process.cpp
     gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
     gui/session_manager.cpp
-    gui/timer_under_test.cpp
-    gui/x_session.cpp
 )
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SESSION_MANAGEMENT REQUIRED IMPORTED_TARGET sm ice)
-target_link_libraries(e2e_test PRIVATE zorabo_program Qt6::Gui GTest::gtest_main GTest::gmock
+target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTest::gmock
     PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE
     ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"
-    ZORABO_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/gui-artifacts"
     ZORABO_BUILD_FOLDER="${CMAKE_BINARY_DIR}"
     ZORABO_CMAKE="${CMAKE_COMMAND}")
-add_dependencies(e2e_test zorabo)
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120)
 

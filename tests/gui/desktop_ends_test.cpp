@@ -14,7 +14,7 @@
 #include "timer_under_test.h"
 #include "ui/main_form.h"
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 namespace {
 
 using std::chrono::milliseconds;
@@ -170,4 +170,4 @@ TEST_F(DesktopEnds, ASignalWhileTheErrorReportIsShownClosesItAndLeavesTheFile) {
 }
 
 }  // namespace
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

@@ -6,14 +6,15 @@
 #include <memory>
 #include <thread>
 
+#include "sound_server.h"
 #include "timer_under_test.h"
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 namespace {
 
 using std::chrono::milliseconds;
 
-// Each test has an X server and a window manager of its own.
+// Each test has an X server and a window manager of its own; its sound reaches no server.
 class EndToEnd : public testing::Test {
   protected:
     void SetUp() override { x = std::make_unique<XSession>(); }
@@ -24,18 +25,21 @@ class EndToEnd : public testing::Test {
 
     // Starts the program on this settings line; fails the test if its window never settles.
     TimerUnderTest& launch(const std::string& settings) {
-        timer = std::make_unique<TimerUnderTest>(*x, settings);
+        timer = std::make_unique<TimerUnderTest>(*x, settings, noSound.environment());
         EXPECT_TRUE(timer->launch());
         return *timer;
     }
 
-    // Presses START and waits for the run to reach its end page, where STOP greys again.
+    // Presses START and waits for the run to reach its end page: STOP greys again and the
+    // page display no longer shows the start page.
     void runToTheEndPage() {
+        const QImage startPage = timer->controlImage("TEXT2");
         timer->press("space");
-        ASSERT_TRUE(eventually([&] { return timer->looksEnabled("BUTTON2"); }, milliseconds(5000)))
-            << "the run did not start";
-        ASSERT_TRUE(
-            eventually([&] { return !timer->looksEnabled("BUTTON2"); }, milliseconds(10000)))
+        ASSERT_TRUE(eventually(
+            [&] {
+                return !timer->looksEnabled("BUTTON2") && timer->controlImage("TEXT2") != startPage;
+            },
+            milliseconds(15000)))
             << "the run did not reach its end page";
     }
 
@@ -52,6 +56,7 @@ class EndToEnd : public testing::Test {
         EXPECT_TRUE(image.save(QString::fromStdString((artifactFolder() / name).string())));
     }
 
+    SoundServer noSound{SoundServer::Kind::None};
     std::unique_ptr<XSession> x;
     std::unique_ptr<TimerUnderTest> timer;
 };
@@ -98,6 +103,7 @@ TEST_F(EndToEnd, TabAndShiftTabCycleTheFocusOverTheEnabledControls) {
     timer->type("5");
     // Back round to reset, which takes the typed start page over, and past STOP to START.
     timer->press("shift+Tab");
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON3"); }, milliseconds(3000)));
     timer->press("shift+Tab");
     EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
     timer->press("ctrl+q");
@@ -126,14 +132,15 @@ TEST_F(EndToEnd, CtrlQAwayFromStartDoesNotQuit) {
 }
 
 TEST_F(EndToEnd, AMalformedSettingsFileEndsWithTheErrorReport) {
-    timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n");
+    timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n", noSound.environment());
     ASSERT_TRUE(timer->start());
     EXPECT_TRUE(
         eventually([&] { return timer->errorOutput().find("実行時エラー") != std::string::npos; },
                    milliseconds(5000)))
         << timer->errorOutput();
     saveScreenshot("error-report.png");
-    // The report's button takes Enter.
+    // The report's button takes Enter, once the report is the active window.
+    ASSERT_TRUE(timer->waitUntilActive());
     timer->press("Return");
     const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
     ASSERT_TRUE(exitCode.has_value());
@@ -177,7 +184,7 @@ TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFo
     }
 
     const std::filesystem::path dataHome = prefix / "user-data";
-    timer = std::make_unique<TimerUnderTest>(*x, std::nullopt);
+    timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
     timer->startWith({(prefix / "libexec/zorabo/zorabo-desktop").string()},
                      {"XDG_DATA_HOME=" + dataHome.string()});
     ASSERT_TRUE(timer->launch());
@@ -188,4 +195,4 @@ TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFo
 }
 
 }  // namespace
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

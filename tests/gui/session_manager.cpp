@@ -13,7 +13,7 @@
 // transport from listening (ksmserver uses it to stay off the network).
 extern "C" int _IceTransNoListen(const char* protocol);
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 
 namespace {
 // The one client and the listening sockets; touched only on the manager's thread after
@@ -214,4 +214,4 @@ void SessionManager::die() {
     });
 }
 
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

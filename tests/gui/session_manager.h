@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 
 using std::chrono::milliseconds;
 
@@ -49,4 +49,4 @@ class SessionManager {
     std::thread thread_;
 };
 
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

@@ -1,25 +1,23 @@
-// The whole timer on an X display of its own, its sound going to the sound server of
-// with_sound_server.sh: a short reading run with page turns at known seconds after START,
-// recorded from the server's null sink.
+// The whole timer on an X session of its own, its sound going to a sound server of its own:
+// a short reading run with page turns at known seconds after START, recorded from the
+// server's null sink.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
-#include "child_process.h"
 #include "envelope.h"
-#include "scratch_folder.h"
 #include "sink_recording.h"
-#include "test_display.h"
+#include "sound_server.h"
+#include "timer_under_test.h"
+#include "x_session.h"
 
-namespace zorabo {
+namespace zorabo::support {
 namespace {
 
 using namespace std::chrono_literals;
@@ -56,6 +54,8 @@ const std::string kSettingsAfter = "100,50,6,6,1,";  // the start page advanced 
 // A cue heard longer than this is the end cue (the page cue lasts about 0.3 s, the end
 // cue about 0.8 s).
 constexpr int kLongestPageCueMs = 600;
+// The end cue has sounded to its end this long after the run reached its end page.
+constexpr int kEndCueOverMs = 1500;
 // How far from its second a cue may start, after START and after the first cue.
 constexpr int kToleranceMs = 100;
 
@@ -81,42 +81,43 @@ void place(WaveFile kind, const std::string& name, const std::filesystem::path& 
     }
 }
 
-// Presses a key long enough for the program's 30 ms key poll to see it.
-void press(const TestDisplay& display, const std::string& keys) {
-    (void)display.xdotool({"keydown", keys});
-    std::this_thread::sleep_for(150ms);
-    (void)display.xdotool({"keyup", keys});
-}
-
 class ProgramSounds : public ::testing::TestWithParam<TimerRun> {
   protected:
+    explicit ProgramSounds(SoundServer::Kind kind = SoundServer::Kind::NullSink)
+        : sound(kind == SoundServer::Kind::None || SoundServer::available()
+                    ? std::make_unique<SoundServer>(kind)
+                    : nullptr) {}
+
     // Runs the timer through one reading run and quits it with Ctrl+Q on START, noting
     // where the recording stood at START.
     void runTimer() {
         const TimerRun& run = GetParam();
         const std::string chimeField = run.chime ? "-1" : "0";
-        std::ofstream(work / "QX.INI", std::ios::binary)
-            << kSettingsBefore << chimeField << ",\"00:00\"\r\n";
-        place(run.ding, "DING.WAV", work.path());
-        place(run.chimeFile, "chime.WAV", work.path());
+        TimerUnderTest timer(x, kSettingsBefore + chimeField + ",\"00:00\"\r\n",
+                             sound->environment());
+        place(run.ding, "DING.WAV", timer.folder());
+        place(run.chimeFile, "chime.WAV", timer.folder());
+        ASSERT_TRUE(timer.launch());
 
-        ChildProcess timer({.argv = {ZORABO_BINARY},
-                            .environment = {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb"},
-                            .workingDirectory = work.path(),
-                            .pipeOutput = false});
-        const RunResult found = display.xdotool({"search", "--sync", "--name", "^Zorabo$"});
-        std::istringstream ids(found.output);
-        std::string window;
-        ASSERT_TRUE(ids >> window) << "the timer's window did not appear";
-        (void)display.xdotool({"windowfocus", "--sync", window});
-        std::this_thread::sleep_for(1s);  // START takes the focus when the form's START runs
-
-        press(display, "space");
+        const QImage startPage = timer.controlImage("TEXT2");
+        timer.press("space");
         startAt = recording ? recording->position() : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kEndOfRunMs) + 1500ms);
-        press(display, "ctrl+q");
-        EXPECT_EQ(timer.waitFor(10s), 0) << "the timer did not end by Ctrl+Q";
-        EXPECT_EQ(settingsBeforeElapsed(work / "QX.INI"), kSettingsAfter + chimeField + ",")
+        // The end page: STOP greys again and the page display no longer shows the start page.
+        ASSERT_TRUE(eventually(
+            [&] {
+                return !timer.looksEnabled("BUTTON2") && timer.controlImage("TEXT2") != startPage;
+            },
+            std::chrono::milliseconds(kEndOfRunMs) + 15s))
+            << "the run did not reach its end page";
+        if (recording) {
+            const std::size_t over =
+                recording->position() + std::size_t{kEndCueOverMs} * SinkRecording::kRate / 1000;
+            ASSERT_TRUE(recording->waitUntilPosition(over, 20s)) << "the recorder stopped";
+        }
+        timer.press("ctrl+q");
+        EXPECT_EQ(timer.waitForExit(10s), 0) << "the timer did not end by Ctrl+Q";
+        EXPECT_EQ(settingsBeforeElapsed(timer.folder() / "QX.INI"),
+                  kSettingsAfter + chimeField + ",")
             << "the reading run did not go on to the end page";
     }
 
@@ -129,16 +130,17 @@ class ProgramSounds : public ::testing::TestWithParam<TimerRun> {
         return cues;
     }
 
-    ScratchFolder work{"zorabo-program-sound"};
-    TestDisplay display;
+    std::unique_ptr<SoundServer> sound;
+    XSession x;
     std::unique_ptr<SinkRecording> recording;
     std::size_t startAt = 0;
 };
 
 TEST_P(ProgramSounds, CuesSoundAtTheirPageTurns) {
-    const char* sink = std::getenv("ZORABO_TEST_SINK");
-    ASSERT_NE(sink, nullptr) << "needs the sound server of with_sound_server.sh";
-    recording = std::make_unique<SinkRecording>(sink);
+    if (!sound) {
+        GTEST_SKIP() << "no sound server is installed";
+    }
+    recording = std::make_unique<SinkRecording>(*sound);
     ASSERT_TRUE(recording->waitUntilRecording(10s)) << "the recorder does not record";
 
     ASSERT_NO_FATAL_FAILURE(runTimer());
@@ -175,10 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // With no sound server at all the timer runs as it does with one.
-using ProgramWithoutSoundServer = ProgramSounds;
+class ProgramWithoutSoundServer : public ProgramSounds {
+  protected:
+    ProgramWithoutSoundServer() : ProgramSounds(SoundServer::Kind::None) {}
+};
 
 TEST_P(ProgramWithoutSoundServer, RunsAsWithSound) {
-    ASSERT_EQ(std::getenv("ZORABO_TEST_SINK"), nullptr) << "runs where no sound server is";
     runTimer();
 }
 
@@ -188,4 +192,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, ProgramWithoutSoundServer,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zorabo
+}  // namespace zorabo::support

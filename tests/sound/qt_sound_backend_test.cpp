@@ -13,13 +13,21 @@
 #include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
 #include "sink_recording.h"
+#include "sound_server.h"
 #include "sparse_wave.h"
 
 namespace zorabo {
 namespace {
 
-// Runs without a sound server (see tests/sound.cmake): whatever Qt makes of that, the
-// backend opens, plays and closes as it would with one.
+using support::SinkRecording;
+using support::SoundServer;
+
+// The sound server of this process, chosen by its first argument before Qt starts: a null
+// sink ("--null-sink"), or none to be reached.
+std::unique_ptr<SoundServer> server;
+
+// Runs without a sound server: whatever Qt makes of that, the backend opens, plays and
+// closes as it would with one.
 class QtSoundBackendTest : public ::testing::Test {
   protected:
     QtSoundBackendTest() {
@@ -96,22 +104,22 @@ TEST_F(QtSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
     QTest::qWait(100);
 }
 
-// Plays the committed cues into the null sink of with_sound_server.sh and records it. The
-// recorder runs for the whole suite; each test measures the part recorded while it ran.
+// Plays the committed cues into the null sink of the test's own sound server and records it.
+// The recorder runs for the whole suite; each test measures the part recorded while it ran.
 class QtSoundBackendRecorded : public ::testing::Test {
   protected:
     static constexpr int kRate = SinkRecording::kRate;
 
     static void SetUpTestSuite() {
-        if (const char* sink = std::getenv("ZORABO_TEST_SINK")) {
-            recording = std::make_unique<SinkRecording>(sink);
+        if (server && server->sink()) {
+            recording = std::make_unique<SinkRecording>(*server);
         }
     }
     static void TearDownTestSuite() { recording.reset(); }
 
     void SetUp() override {
         if (!recording) {
-            GTEST_SKIP() << "needs the sound server of with_sound_server.sh";
+            GTEST_SKIP() << "needs a sound server of its own (--null-sink), and one installed";
         }
         ASSERT_TRUE(recording->waitUntilRecording(std::chrono::seconds(10)))
             << "the recorder does not record";
@@ -208,7 +216,20 @@ TEST_F(QtSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
 }  // namespace zorabo
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    using zorabo::support::SoundServer;
+    auto& server = zorabo::server;
+    const bool nullSink = argc > 1 && std::string(argv[1]) == "--null-sink";
+    if (!nullSink || SoundServer::available()) {
+        server = std::make_unique<SoundServer>(nullSink ? SoundServer::Kind::NullSink
+                                                        : SoundServer::Kind::None);
+        server->applyHere();
+    }
+    int status = 0;
+    {
+        QCoreApplication app(argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    server.reset();
+    return status;
 }

@@ -11,14 +11,16 @@
 #include "child_process.h"
 #include "x_session.h"
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 
 // The real program in a working folder of its own on a test's X session, driven only with
 // X key events and clicks, and looked at only through its window and its files.
 class TimerUnderTest {
   public:
-    // A working folder holding QX.INI with exactly `settings`, or none.
-    TimerUnderTest(const XSession& x, const std::optional<std::string>& settings);
+    // A working folder holding QX.INI with exactly `settings`, or none; the program runs
+    // with these environment changes on top of the session's.
+    TimerUnderTest(const XSession& x, const std::optional<std::string>& settings,
+                   const std::vector<std::string>& environment = {});
     ~TimerUnderTest();
 
     // Starts `command` with these environment changes instead of the program itself.
@@ -29,6 +31,9 @@ class TimerUnderTest {
     [[nodiscard]] bool start();
     // Starts the program and waits until its form shows the focus on START.
     [[nodiscard]] bool launch();
+    // Waits until the window manager has made the window found by start() the active one
+    // (it takes keys such as Alt+F4 for it only then).
+    [[nodiscard]] bool waitUntilActive() const;
 
     // Presses the keys (xdotool names, "ctrl+q") one after the other, holds them down for
     // `held`, then lets them go in the reverse order.
@@ -43,6 +48,8 @@ class TimerUnderTest {
 
     // What the window shows now: its client area, or the whole window with its frame.
     [[nodiscard]] QImage screenshot(bool withFrame = false) const;
+    // What the window shows of a control of the main form.
+    [[nodiscard]] QImage controlImage(const std::string& control) const;
     // The keyboard focus frame is drawn around the control.
     [[nodiscard]] bool showsFocusOn(const std::string& control) const;
     // The control's text is drawn black, not greyed.
@@ -55,11 +62,9 @@ class TimerUnderTest {
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
   private:
-    [[nodiscard]] QImage controlImage(const std::string& control) const;
-
     const XSession& x_;
     std::filesystem::path folder_;
-    std::vector<std::string> command_{ZORABO_PROGRAM};
+    std::vector<std::string> command_;
     std::vector<std::string> environment_;
     std::unique_ptr<ChildProcess> program_;
     std::string window_;
@@ -68,4 +73,4 @@ class TimerUnderTest {
 // Where the tests leave their screenshots.
 [[nodiscard]] std::filesystem::path artifactFolder();
 
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

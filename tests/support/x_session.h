@@ -6,13 +6,17 @@
 
 #include "child_process.h"
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 
 // An X server of the test's own on a free display, with a window manager on it.
 class XSession {
   public:
-    XSession();  // throws std::runtime_error when either does not come up
+    // The window manager by name ("openbox"). Throws std::runtime_error when the server or
+    // the manager does not come up, or the manager is not one this session knows.
+    explicit XSession(const std::string& windowManager = "openbox");
     ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
 
     [[nodiscard]] const std::string& display() const { return display_; }
     // The environment of a program on this display.
@@ -23,10 +27,13 @@ class XSession {
     void endServer() { server_.reset(); }
 
   private:
+    void startServer();
+    void startWindowManager(const std::string& name);
+
     std::string runtimeFolder_;
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
 };
 
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

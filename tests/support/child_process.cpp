@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -31,13 +31,25 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
 int exitCodeOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+milliseconds leftUntil(Clock::time_point deadline) {
+    return std::max(std::chrono::ceil<milliseconds>(deadline - Clock::now()), milliseconds(0));
+}
 }  // namespace
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> current;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        current.emplace_back(*entry);
+    }
+    return changedEnvironment(current, changes);
+}
+
+std::vector<std::string> changedEnvironment(const std::vector<std::string>& base,
+                                            const std::vector<std::string>& changes) {
     std::vector<std::string> result;
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable(*entry);
+    for (const std::string& variable : base) {
         bool changed = false;
         for (const std::string& change : changes) {
             changed = changed || nameOf(change) == nameOf(variable);
@@ -64,20 +76,39 @@ ChildProcess::ChildProcess(const Spawn& spawn) {
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, spawn.errorFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    if (spawn.outputFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, spawn.outputFd, STDOUT_FILENO);
+    int pipeFds[2] = {-1, -1};
+    if (spawn.pipeOutput) {
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            throw std::runtime_error("no pipe");
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     }
     const auto args = pointers(spawn.args);
     const auto environment = pointers(spawn.environment);
     const int failed =
         posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeFds[1] >= 0) {
+        close(pipeFds[1]);
+    }
     if (failed != 0) {
+        if (pipeFds[0] >= 0) {
+            close(pipeFds[0]);
+        }
         throw std::runtime_error("cannot start " + spawn.args[0] + ": " + std::strerror(failed));
     }
+    outputFd_ = pipeFds[0];
 }
 
 ChildProcess::~ChildProcess() {
+    end();
+    if (outputFd_ >= 0) {
+        close(outputFd_);
+    }
+}
+
+void ChildProcess::end() {
     if (waitForExit(milliseconds(0))) {
         return;
     }
@@ -108,38 +139,23 @@ std::optional<int> ChildProcess::waitForExit(milliseconds bound) {
 
 Output runToEnd(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                 milliseconds bound) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("no pipe");
-    }
     Output output;
-    {
-        Spawn spawn;
-        spawn.args = args;
-        spawn.environment = environment;
-        spawn.outputFd = pipeFds[1];
-        ChildProcess child(spawn);
-        close(pipeFds[1]);
-        const auto deadline = Clock::now() + bound;
-        char buffer[4096];
-        for (;;) {
-            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-            pollfd ready{pipeFds[0], POLLIN, 0};
-            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-                break;
-            }
-            const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-            if (got <= 0) {
-                break;
-            }
-            output.text.append(buffer, static_cast<std::size_t>(got));
+    ChildProcess child({.args = args, .environment = environment, .pipeOutput = true});
+    const auto deadline = Clock::now() + bound;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{child.output(), POLLIN, 0};
+        const int left = static_cast<int>(leftUntil(deadline).count());
+        if (left <= 0 || poll(&ready, 1, left) <= 0) {
+            break;
         }
-        output.exitCode = child
-                              .waitForExit(std::chrono::duration_cast<milliseconds>(
-                                  std::max(deadline - Clock::now(), Clock::duration{})))
-                              .value_or(-1);
+        const ssize_t got = read(child.output(), buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        output.text.append(buffer, static_cast<std::size_t>(got));
     }
-    close(pipeFds[0]);
+    output.exitCode = child.waitForExit(leftUntil(deadline)).value_or(-1);
     return output;
 }
 
@@ -156,4 +172,4 @@ bool eventually(const std::function<bool()>& condition, milliseconds bound) {
     }
 }
 
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "child_process.h"
+#include "sound_server.h"
 
-namespace zorabo {
+namespace zorabo::support {
 
-// What the sound server plays into a sink, recorded from the sink's monitor as mono
-// 16-bit samples at 44.1 kHz from the moment the recording starts.
+// What a sound server of the test's own plays into its sink, recorded from the sink's monitor as
+// mono 16-bit samples at 44.1 kHz from the moment the recording starts.
 class SinkRecording {
   public:
     static constexpr int kRate = 44100;
 
-    explicit SinkRecording(const std::string& sink);
+    explicit SinkRecording(const SoundServer& server);  // a server with a sink
     ~SinkRecording();
     SinkRecording(const SinkRecording&) = delete;
     SinkRecording& operator=(const SinkRecording&) = delete;
@@ -29,6 +30,9 @@ class SinkRecording {
     [[nodiscard]] std::size_t position() const { return recorded_.load(); }
     // Waits up to timeout for the recording to start; whether it has.
     [[nodiscard]] bool waitUntilRecording(std::chrono::milliseconds timeout) const;
+    // Waits up to timeout until the recording reaches `position`; whether it has.
+    [[nodiscard]] bool waitUntilPosition(std::size_t position,
+                                         std::chrono::milliseconds timeout) const;
 
     // What has been recorded from that position on.
     [[nodiscard]] std::vector<std::int16_t> since(std::size_t position) const;
@@ -43,4 +47,4 @@ class SinkRecording {
     std::atomic<std::size_t> recorded_{0};
 };
 
-}  // namespace zorabo
+}  // namespace zorabo::support

@@ -4,15 +4,14 @@
 
 #include <cerrno>
 
-namespace zorabo {
+namespace zorabo::support {
 
-SinkRecording::SinkRecording(const std::string& sink)
-    : recorder_(std::make_unique<ChildProcess>(ChildProcess::Launch{
-          .argv = {"parec", "--device=" + sink + ".monitor", "--raw", "--format=s16le",
-                   "--rate=44100", "--channels=1", "--latency-msec=10"},
-          .environment = {},
-          .workingDirectory = {},
-          .pipeOutput = true})),
+SinkRecording::SinkRecording(const SoundServer& server)
+    : recorder_(std::make_unique<ChildProcess>(
+          Spawn{.args = {"parec", "--device=" + server.sink().value() + ".monitor", "--raw",
+                         "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"},
+                .environment = environmentWith(server.environment()),
+                .pipeOutput = true})),
       reader_([this] { readAll(); }) {}
 
 SinkRecording::~SinkRecording() {
@@ -23,11 +22,11 @@ SinkRecording::~SinkRecording() {
 }
 
 bool SinkRecording::waitUntilRecording(std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (position() == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return position() > 0;
+    return waitUntilPosition(1, timeout);
+}
+
+bool SinkRecording::waitUntilPosition(std::size_t wanted, std::chrono::milliseconds timeout) const {
+    return eventually([&] { return position() >= wanted; }, timeout);
 }
 
 std::vector<std::int16_t> SinkRecording::since(std::size_t position) const {
@@ -62,4 +61,4 @@ void SinkRecording::readAll() {
     }
 }
 
-}  // namespace zorabo
+}  // namespace zorabo::support

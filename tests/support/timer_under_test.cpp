@@ -8,7 +8,7 @@
 
 #include "ui/main_form.h"
 
-namespace zorabo::e2e {
+namespace zorabo::support {
 
 namespace {
 const ControlRow& row(const std::string& control) {
@@ -47,8 +47,11 @@ std::filesystem::path artifactFolder() {
     return folder;
 }
 
-TimerUnderTest::TimerUnderTest(const XSession& x, const std::optional<std::string>& settings)
-    : x_(x), environment_(x.environment()) {
+TimerUnderTest::TimerUnderTest(const XSession& x, const std::optional<std::string>& settings,
+                               const std::vector<std::string>& environment)
+    : x_(x),
+      command_{ZORABO_PROGRAM},
+      environment_(changedEnvironment(x.environment(), environment)) {
     char folder[] = "/tmp/zorabo-run-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         throw std::runtime_error("no temporary folder");
@@ -62,9 +65,7 @@ TimerUnderTest::TimerUnderTest(const XSession& x, const std::optional<std::strin
 void TimerUnderTest::startWith(std::vector<std::string> command,
                                std::vector<std::string> environment) {
     command_ = std::move(command);
-    for (const std::string& change : environment) {
-        environment_.push_back(change);
-    }
+    environment_ = changedEnvironment(environment_, environment);
 }
 
 TimerUnderTest::~TimerUnderTest() {
@@ -74,12 +75,10 @@ TimerUnderTest::~TimerUnderTest() {
 }
 
 bool TimerUnderTest::start() {
-    Spawn program;
-    program.args = command_;
-    program.environment = environment_;
-    program.folder = folder_.string();
-    program.errorFile = (folder_ / "stderr").string();
-    program_ = std::make_unique<ChildProcess>(program);
+    program_ = std::make_unique<ChildProcess>(Spawn{.args = command_,
+                                                    .environment = environment_,
+                                                    .folder = folder_.string(),
+                                                    .errorFile = (folder_ / "stderr").string()});
     const bool shown = eventually(
         [this] {
             window_ = firstLine(
@@ -97,12 +96,7 @@ bool TimerUnderTest::launch() {
     if (!start()) {
         return false;
     }
-    // The window manager has made it the active window (it handles Alt+F4 only then) ...
-    if (!eventually(
-            [this] {
-                return firstLine(x_.tool({"xdotool", "getactivewindow"}).text) == window_;
-            },
-            milliseconds(15000))) {
+    if (!waitUntilActive()) {
         std::cerr << "the window manager did not activate the window\n";
         return false;
     }
@@ -112,6 +106,14 @@ bool TimerUnderTest::launch() {
         return false;
     }
     return true;
+}
+
+bool TimerUnderTest::waitUntilActive() const {
+    return eventually(
+        [this] {
+            return firstLine(x_.tool({"xdotool", "getactivewindow"}).text) == window_;
+        },
+        milliseconds(15000));
 }
 
 void TimerUnderTest::keyDown(const std::string& keys) const {
@@ -223,4 +225,4 @@ std::string TimerUnderTest::errorOutput() const {
     return readFile(folder_ / "stderr");
 }
 
-}  // namespace zorabo::e2e
+}  // namespace zorabo::support

@@ -1,0 +1,20 @@
+# What the end-to-end and the sound tests share: child processes, an X session of their own
+# with a window manager, a sound server of their own and its recording, and the real
+# program driven through its window.
+set(support_dir ${CMAKE_CURRENT_LIST_DIR}/support)
+if(NOT TARGET zorabo_qt)
+    return()
+endif()
+add_library(zorabo_test_support STATIC
+    ${support_dir}/child_process.cpp
+    ${support_dir}/sink_recording.cpp
+    ${support_dir}/sound_server.cpp
+    ${support_dir}/timer_under_test.cpp
+    ${support_dir}/x_session.cpp
+)
+target_include_directories(zorabo_test_support PUBLIC ${support_dir})
+target_link_libraries(zorabo_test_support PUBLIC zorabo_program Qt6::Gui)
+target_compile_definitions(zorabo_test_support PRIVATE
+    ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"
+    ZORABO_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/gui-artifacts")
+add_dependencies(zorabo_test_support zorabo)
