@@ -40,7 +40,7 @@ constexpr milliseconds kPollPeriod(20);
 constexpr milliseconds kSettle(500);
 constexpr milliseconds kMissedAfter(1000);
 
-// A folder of its own under the system's temporary folder, made the current directory.
+// A folder of its own under the system's temporary folder, the program's working folder.
 class WorkingFolder {
   public:
     WorkingFolder() {
@@ -50,15 +50,15 @@ class WorkingFolder {
         }
         path_ = pattern;
         std::ofstream(path_ / "QX.INI", std::ios::binary) << kSettingsLine;
-        std::filesystem::current_path(path_);
     }
     ~WorkingFolder() {
         std::error_code ignored;
-        std::filesystem::current_path(path_.parent_path(), ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   private:
     std::filesystem::path path_;
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         zorabo::QtFormsRuntime runtime(sound);
         KeyDriver driver(runtime, samples, hold);
         driver.start();
-        const int exitCode = zorabo::runProgram(runtime);
+        const int exitCode = zorabo::runProgram(runtime, folder.path());
         const std::vector<double>& latencies = driver.latencies();
         if (exitCode != 0 || latencies.empty()) {
             std::cerr << "zorabo_key_latency: the program ended with " << exitCode << " after "

@@ -7,16 +7,17 @@
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/qt/qt_sound_backend.h"
 
-// The timer on the real window. Its wave files are looked for in the current directory,
-// then in the installed program's data folder.
+// The timer on the real window, working in the current directory: its settings file is
+// there, and its wave files are looked for there, then in the installed program's data folder.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     zorabo::prepareApplication();
     const std::filesystem::path installedData =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
         ZORABO_DATA_FROM_BINARY;
-    zorabo::QtSoundBackend sound({std::filesystem::current_path(), installedData});
+    const std::filesystem::path folder = std::filesystem::current_path();
+    zorabo::QtSoundBackend sound({folder, installedData});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
-    return zorabo::runProgram(runtime);
+    return zorabo::runProgram(runtime, folder);
 }

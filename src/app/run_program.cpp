@@ -18,8 +18,9 @@ ProcedureTable procedures(Program& p) {
     };
 }
 
-int runProgram(FormsRuntime& runtime, const std::function<void(const Program&)>& onStart) {
-    Program p(runtime);
+int runProgram(FormsRuntime& runtime, const std::filesystem::path& folder,
+               const std::function<void(const Program&)>& onStart) {
+    Program p(runtime, folder);
     if (onStart) {
         onStart(p);
     }

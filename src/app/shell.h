@@ -25,10 +25,10 @@ void wallClock(Program& p);
 // Every procedure the forms runtime can call, by name.
 [[nodiscard]] ProcedureTable procedures(Program& p);
 
-// The whole program on a runtime: builds the form, runs start-up and the main loop, and
-// returns the exit code (non-zero after an error report). `onStart` sees the state record
-// as soon as it exists (tests read its variables).
-[[nodiscard]] int runProgram(FormsRuntime& runtime,
+// The whole program on a runtime, in a working folder: builds the form, runs start-up and
+// the main loop, and returns the exit code (non-zero after an error report). `onStart` sees
+// the state record as soon as it exists (tests read its variables).
+[[nodiscard]] int runProgram(FormsRuntime& runtime, const std::filesystem::path& folder,
                              const std::function<void(const Program&)>& onStart = {});
 
 }  // namespace zorabo

@@ -9,7 +9,7 @@ void MAINFORM_END(Program& p) {
     p.STPAGE = toInteger(p.STPAGE + p.PAGECNT);
     const Integer left = toInteger(rt.formLeft());
     const Integer top = toInteger(rt.formTop());
-    writeSettingsFile(kSettingsFileName,
+    writeSettingsFile((p.folder / kSettingsFileName).string(),
                       Settings{left, top, p.STPAGE, p.ENDPAGE, p.INTSEC, p.CHIME, p.ELAPSEDTEXT});
     closeCues(p);
 }

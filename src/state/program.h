@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 
 #include "forms/forms_runtime.h"
 #include "forms/handles.h"
@@ -34,9 +35,11 @@ inline constexpr Float kQuit = 900;  // save and quit (Ctrl+Q on START)
 // Every variable of the reading timer under its own name, zero-filled at process start.
 // The procedures of the program are free functions over this record.
 struct Program {
-    explicit Program(FormsRuntime& rt) : runtime(rt) {}
+    Program(FormsRuntime& rt, std::filesystem::path workFolder)
+        : runtime(rt), folder(std::move(workFolder)) {}
 
     FormsRuntime& runtime;
+    const std::filesystem::path folder;  // the working folder, where the settings file is
 
     // Reading settings, kept in the settings file.
     Integer STPAGE = 0;   // the first page of the reading (start page)

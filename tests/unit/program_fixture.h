@@ -18,29 +18,29 @@ namespace zorabo::testing {
 class ProgramFixture : public ::testing::Test {
   protected:
     ProgramFixture() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zorabo-program-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
         rt.load(mainForm(), procedures(p));
         startUp(p);
     }
-    ~ProgramFixture() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    ~ProgramFixture() override { std::filesystem::remove_all(folder_); }
 
     // The text a control shows, as UTF-8.
     std::string shown(ControlRef control) const { return toUtf8(rt.text(control)); }
 
-    SimRuntime rt;
-    Program p{rt};
-
   private:
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    static std::filesystem::path freshFolder() {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("zorabo-program-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    const std::filesystem::path folder_ = freshFolder();
+
+  protected:
+    SimRuntime rt{SimRuntime::Options{.folder = folder_}};
+    Program p{rt, folder_};
 };
 
 }  // namespace zorabo::testing

@@ -12,20 +12,16 @@
 namespace zorabo {
 namespace {
 
-// Runs each test in an empty current directory of its own, as the program runs.
+// Each test has an empty working folder of its own, where the backend looks for its files.
 class SimSoundBackendTest : public ::testing::Test {
   protected:
-    void SetUp() override { std::filesystem::current_path(folder.path()); }
-    void TearDown() override { std::filesystem::current_path(previous); }
-
-    std::filesystem::path previous = std::filesystem::current_path();
     ScratchFolder folder{"zorabo-simsound"};
     std::int64_t now = 1000;
-    SimSoundBackend backend{[this] { return now; }};
+    SimSoundBackend backend{folder.path(), [this] { return now; }};
 };
 
 TEST_F(SimSoundBackendTest, SoundPlaysForTheLengthOfItsWaveFile) {
-    writeSilentWave("DING.WAV", 300);
+    writeSilentWave(folder / "DING.WAV", 300);
     const auto sound = backend.open("DING.WAV");
     ASSERT_TRUE(sound);
     EXPECT_FALSE(sound->playing());
@@ -43,7 +39,7 @@ TEST_F(SimSoundBackendTest, AFileLargerThanACueDoesNotOpen) {
 }
 
 TEST_F(SimSoundBackendTest, PlayFromStartRestartsAndStopEnds) {
-    writeSilentWave("DING.WAV", 300);
+    writeSilentWave(folder / "DING.WAV", 300);
     const auto sound = backend.open("DING.WAV");
     ASSERT_TRUE(sound);
     sound->playFromStart();
@@ -56,8 +52,8 @@ TEST_F(SimSoundBackendTest, PlayFromStartRestartsAndStopEnds) {
 }
 
 TEST_F(SimSoundBackendTest, OpenedSoundsAreIndependent) {
-    writeSilentWave("DING.WAV", 300);
-    writeSilentWave("chime.WAV", 900);
+    writeSilentWave(folder / "DING.WAV", 300);
+    writeSilentWave(folder / "chime.WAV", 900);
     const auto ding = backend.open("DING.WAV");
     const auto chime = backend.open("chime.WAV");
     ASSERT_TRUE(ding && chime);
@@ -69,8 +65,8 @@ TEST_F(SimSoundBackendTest, OpenedSoundsAreIndependent) {
 }
 
 TEST_F(SimSoundBackendTest, FileThatIsMissingOrNoWaveDoesNotOpen) {
-    std::ofstream("DING.WAV") << "not a wave file";
-    writeSilentWave("chime.WAV", 900);
+    std::ofstream(folder / "DING.WAV") << "not a wave file";
+    writeSilentWave(folder / "chime.WAV", 900);
     EXPECT_FALSE(backend.open("DING.WAV"));
     EXPECT_FALSE(backend.open("MISSING.WAV"));
     EXPECT_FALSE(backend.open("CHIME.WAV"));

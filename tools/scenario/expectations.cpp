@@ -43,8 +43,8 @@ std::optional<std::string> unless(bool holds, std::string found) {
     return found;
 }
 
-std::optional<std::string> fileContent(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+std::optional<std::string> fileContent(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
@@ -105,7 +105,7 @@ class Checker {
     }
 
     std::optional<std::string> operator()(const ExpectFile& e) const {
-        const std::optional<std::string> content = fileContent(e.name);
+        const std::optional<std::string> content = fileContent(seen_.folder / e.name);
         if (!content) {
             return unless(!e.content, "no such file");
         }

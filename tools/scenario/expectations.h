@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace zorabo::scenario {
 // What an expectation looks at: the runtime from launch on, the program's variables while
 // it runs, its exit code once it has ended.
 struct Observed {
+    std::filesystem::path folder;  // the program's working folder
     SimRuntime* runtime = nullptr;
     const Program* program = nullptr;
     std::optional<int> exitCode;

@@ -25,12 +25,12 @@ struct Overloaded : F... {
 template <typename... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        throw std::runtime_error("cannot write " + name);
+        throw std::runtime_error("cannot write " + file.string());
     }
 }
 
@@ -44,7 +44,7 @@ std::vector<Failure> playScript(std::string_view text) {
         return {{error.line(), error.what()}};
     }
     const WorkFolder folder;
-    return ScenarioRun(commands).play();
+    return ScenarioRun(commands, folder.path()).play();
 }
 
 std::vector<Failure> ScenarioRun::play() {
@@ -70,8 +70,8 @@ void ScenarioRun::launch() {
     observed_.runtime = &*runtime_;
     runtime_->setDriver(*this);
     try {
-        observed_.exitCode =
-            runProgram(*runtime_, [this](const Program& p) { observed_.program = &p; });
+        observed_.exitCode = runProgram(*runtime_, options_.folder,
+                                        [this](const Program& p) { observed_.program = &p; });
     } catch (const ScriptEnd&) {
     }
     observed_.program = nullptr;
@@ -79,17 +79,18 @@ void ScenarioRun::launch() {
 }
 
 void ScenarioRun::setUp(const Command& command) {
-    std::visit(Overloaded{
-                   [](const CreateFile& c) { writeFile(c.name, c.content.bytes()); },
-                   [](const CreateSound& c) { writeSilentWave(c.name, c.ms); },
-                   [this](const SetClock& c) { options_.launchSecondOfDay = c.secondOfDay; },
-                   [this](const SetScreen& c) {
-                       options_.screenWidth = c.width;
-                       options_.screenHeight = c.height;
-                   },
-                   [](const auto&) { throw std::logic_error("not a command before launch"); },
-               },
-               command.action);
+    std::visit(
+        Overloaded{
+            [this](const CreateFile& c) { writeFile(options_.folder / c.name, c.content.bytes()); },
+            [this](const CreateSound& c) { writeSilentWave(options_.folder / c.name, c.ms); },
+            [this](const SetClock& c) { options_.launchSecondOfDay = c.secondOfDay; },
+            [this](const SetScreen& c) {
+                options_.screenWidth = c.width;
+                options_.screenHeight = c.height;
+            },
+            [](const auto&) { throw std::logic_error("not a command before launch"); },
+        },
+        command.action);
 }
 
 std::int64_t ScenarioRun::resume() {

@@ -18,12 +18,16 @@ struct Failure {
     std::string message;  // "expected ..., got ..."
 };
 
-// One play of a script against the whole program on the simulated runtime, in the current
-// directory. Between launch and the program's end the program runs on this thread and the
+// One play of a script against the whole program on the simulated runtime, in a working
+// folder. Between launch and the program's end the program runs on this thread and the
 // script goes on inside the runtime's waits, as its driver.
 class ScenarioRun final : public SimDriver {
   public:
-    explicit ScenarioRun(const std::vector<Command>& commands) : commands_(commands) {}
+    ScenarioRun(const std::vector<Command>& commands, const std::filesystem::path& folder)
+        : commands_(commands) {
+        options_.folder = folder;
+        observed_.folder = folder;
+    }
 
     // Plays every command; gives the failures in the order they happened.
     [[nodiscard]] std::vector<Failure> play();

@@ -7,18 +7,16 @@
 
 namespace zorabo::scenario {
 
-WorkFolder::WorkFolder() : previous_(std::filesystem::current_path()) {
+WorkFolder::WorkFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorabo-scenario-XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::system_error(errno, std::generic_category(), "cannot make a working folder");
     }
     folder_ = pattern;
-    std::filesystem::current_path(folder_);
 }
 
 WorkFolder::~WorkFolder() {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(folder_, ignored);
 }
 

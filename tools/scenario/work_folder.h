@@ -4,8 +4,7 @@
 
 namespace zorabo::scenario {
 
-// A fresh empty temporary folder, the current directory for as long as this lives; then
-// the previous current directory comes back and the folder is removed with its content.
+// A fresh empty temporary folder, removed with its content at the end.
 class WorkFolder {
   public:
     WorkFolder();
@@ -16,7 +15,6 @@ class WorkFolder {
     [[nodiscard]] const std::filesystem::path& path() const { return folder_; }
 
   private:
-    std::filesystem::path previous_;
     std::filesystem::path folder_;
 };
 

@@ -26,7 +26,7 @@ SimRuntime::SimRuntime(Options options)
     : RuntimeCore(soundBackend_),
       options_(options),
       clockOffsetMs_(std::int64_t{options.launchSecondOfDay} * 1000),
-      soundBackend_([this] { return now_; }) {}
+      soundBackend_(options.folder, [this] { return now_; }) {}
 
 void SimRuntime::load(const FormDescription& form, ProcedureTable procedures) {
     shown_.clear();

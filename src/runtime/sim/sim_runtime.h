@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -27,6 +28,7 @@ class SimRuntime final : public RuntimeCore {
         int launchSecondOfDay = 10 * 3600;  // the time of day at virtual time 0
         int screenWidth = 1280;
         int screenHeight = 1024;
+        std::filesystem::path folder{};  // where the wave files are looked for
     };
 
     explicit SimRuntime(Options options);

@@ -7,7 +7,7 @@
 namespace zorabo {
 
 std::unique_ptr<Sound> SimSoundBackend::open(const std::string& fileName) {
-    const auto info = readWaveInfo(std::filesystem::path(fileName));
+    const auto info = readWaveInfo(folder_ / fileName);
     if (!info) {
         return nullptr;
     }

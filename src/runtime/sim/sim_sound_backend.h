@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,15 +9,17 @@
 
 namespace zorabo {
 
-// Sounds on virtual time: a wave file in the current directory opens when its header is
-// sound, and then plays for the length the header gives, silently.
+// Sounds on virtual time: a wave file in the folder given opens when its header is sound,
+// and then plays for the length the header gives, silently.
 class SimSoundBackend : public SoundBackend {
   public:
-    explicit SimSoundBackend(MillisecondClock now) : now_(std::move(now)) {}
+    SimSoundBackend(std::filesystem::path folder, MillisecondClock now)
+        : folder_(std::move(folder)), now_(std::move(now)) {}
 
     [[nodiscard]] std::unique_ptr<Sound> open(const std::string& fileName) override;
 
   private:
+    std::filesystem::path folder_;
     MillisecondClock now_;
 };
 
