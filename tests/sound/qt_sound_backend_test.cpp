@@ -126,8 +126,46 @@ class QtSoundBackendRecorded : public ::testing::Test {
         ding = backend.open("DING.WAV");
         chime = backend.open("chime.WAV");
         ASSERT_TRUE(ding && chime);
-        QTest::qWait(300);  // loaded by now
+        // Each sound is loaded and the output runs once each has been heard; the test
+        // starts in the quiet after them.
+        ASSERT_NO_FATAL_FAILURE(playUntilHeard(*ding));
+        ASSERT_NO_FATAL_FAILURE(playUntilHeard(*chime));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return quietFor(kQuietMs); }, kBound))
+            << "the sounds do not end";
         start = recording->position();
+    }
+
+    void playUntilHeard(Sound& sound) {
+        const std::size_t from = recording->position();
+        sound.playFromStart();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !bursts(recording->since(from), kRate).empty(); }, kBound))
+            << "a sound is never heard";
+        sound.stop();
+    }
+
+    // Nothing has sounded in the last `ms` of the recording.
+    [[nodiscard]] bool quietFor(int ms) const {
+        const std::size_t now = recording->position();
+        const std::size_t window = std::size_t{static_cast<unsigned>(ms)} * kRate / 1000;
+        return now > window && bursts(recording->since(now - window), kRate).empty();
+    }
+
+    // Lets Qt run for about `ms`; how long it ran, in ms.
+    static int run(int ms) {
+        const auto begin = std::chrono::steady_clock::now();
+        QTest::qWait(ms);
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - begin)
+                                    .count());
+    }
+
+    // Waits until the recording has gone on `ms` beyond now: whatever was asked to sound
+    // until now has been recorded by then.
+    void recordOn(int ms) {
+        const int until = nowMs() + ms;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nowMs() >= until; }, kBound))
+            << "the recorder stopped";
     }
 
     // Where the recording stands, in ms since the test's start.
@@ -139,6 +177,9 @@ class QtSoundBackendRecorded : public ::testing::Test {
         chime.reset();
         return bursts(recording->since(start), kRate);
     }
+
+    static constexpr int kQuietMs = 300;
+    static constexpr int kBound = 20000;
 
     static inline std::unique_ptr<SinkRecording> recording;
     std::size_t start = 0;
@@ -157,10 +198,10 @@ constexpr int kToleranceMs = 80;
 TEST_F(QtSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
     const int dingAt = nowMs();
     ding->playFromStart();
-    QTest::qWait(1000);
+    recordOn(kLatencyMs + kDingMs + 300);
     const int chimeAt = nowMs();
     chime->playFromStart();
-    QTest::qWait(1300);
+    recordOn(kLatencyMs + kChimeMs + 200);
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
@@ -176,20 +217,22 @@ TEST_F(QtSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
 
 TEST_F(QtSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
     chime->playFromStart();
-    QTest::qWait(400);
+    const int restartAfter = run(400);
     chime->playFromStart();
-    QTest::qWait(1500);
+    recordOn(kLatencyMs + kChimeMs + 200);
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 1u) << describe(found);
-    EXPECT_NEAR(found[0].lengthMs(), 400 + kChimeMs, kToleranceMs) << describe(found);
+    // From the start again: the whole cue after the restart, which may take Qt's latency.
+    EXPECT_GE(found[0].lengthMs(), restartAfter + kChimeMs - kToleranceMs) << describe(found);
+    EXPECT_LE(found[0].lengthMs(), restartAfter + kChimeMs + kLatencyMs) << describe(found);
 }
 
 TEST_F(QtSoundBackendRecorded, TheTwoSoundsOverlap) {
     chime->playFromStart();
-    QTest::qWait(100);
+    ASSERT_LT(run(100) + kDingMs, kChimeMs) << "the page cue started too late to overlap";
     ding->playFromStart();
-    QTest::qWait(1300);
+    recordOn(kLatencyMs + kChimeMs + 200);
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 1u) << describe(found);
@@ -198,18 +241,18 @@ TEST_F(QtSoundBackendRecorded, TheTwoSoundsOverlap) {
 
 TEST_F(QtSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
     chime->playFromStart();
-    QTest::qWait(300);
+    const int stoppedAfter = run(300);
     chime->stop();
-    QTest::qWait(600);
+    run(600);
     chime->playFromStart();
-    QTest::qWait(200);
+    const int closedAfter = run(200);
     chime.reset();
-    QTest::qWait(1000);
+    recordOn(kLatencyMs + kChimeMs);
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
-    EXPECT_NEAR(found[0].lengthMs(), 300, kToleranceMs) << describe(found);
-    EXPECT_NEAR(found[1].lengthMs(), 200, kToleranceMs) << describe(found);
+    EXPECT_NEAR(found[0].lengthMs(), stoppedAfter, kToleranceMs) << describe(found);
+    EXPECT_NEAR(found[1].lengthMs(), closedAfter, kToleranceMs) << describe(found);
 }
 
 }  // namespace
