@@ -148,7 +148,7 @@ TEST_F(EndToEnd, AMalformedSettingsFileEndsWithTheErrorReport) {
 }
 
 TEST_F(EndToEnd, ASettingsFileThatIsAFifoEndsWithTheErrorReportAtOnce) {
-    timer = std::make_unique<TimerUnderTest>(*x, std::nullopt);
+    timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
     ASSERT_EQ(::mkfifo((timer->folder() / "QX.INI").c_str(), 0644), 0);
     ASSERT_TRUE(timer->start());
     EXPECT_TRUE(eventually(
@@ -156,6 +156,7 @@ TEST_F(EndToEnd, ASettingsFileThatIsAFifoEndsWithTheErrorReportAtOnce) {
         milliseconds(5000)))
         << timer->errorOutput();
     saveScreenshot("fifo-error-report.png");
+    ASSERT_TRUE(timer->waitUntilActive());
     timer->press("Return");
     const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
     ASSERT_TRUE(exitCode.has_value());

@@ -34,7 +34,7 @@ TEST_F(SimSoundBackendTest, SoundPlaysForTheLengthOfItsWaveFile) {
 }
 
 TEST_F(SimSoundBackendTest, AFileLargerThanACueDoesNotOpen) {
-    writeSparseWave("DING.WAV", std::uintmax_t{400} << 20);
+    writeSparseWave(folder / "DING.WAV", std::uintmax_t{400} << 20);
     EXPECT_FALSE(backend.open("DING.WAV"));
 }
 
