@@ -5,26 +5,40 @@
 if(NOT TARGET zorabo_qt)
     return()
 endif()
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 set(zorabo_gui_environment ASAN_OPTIONS=detect_leaks=0)
 
 add_executable(qt_runtime_test
     gui/offscreen_main.cpp
+    gui/drops_test.cpp
     gui/expiry_schedule_test.cpp
     gui/form_fit_test.cpp
+    gui/key_bursts_test.cpp
     gui/key_state_test.cpp
     gui/runtime_events_test.cpp
     gui/runtime_loop_test.cpp
+    gui/screen_units_test.cpp
 )
 target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
 target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60)
 
+# The form drawn on a screen scaled to twice the size.
+add_test(NAME FormFit.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormFit.*)
+set_tests_properties(FormFit.AtScale2 PROPERTIES
+    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60)
+
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
     gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
+    gui/key_chords_test.cpp
+    gui/scaled_screen_test.cpp
     gui/session_manager.cpp
+    gui/wayland_session.cpp
+    gui/wayland_test.cpp
+    gui/window_managers_test.cpp
 )
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SESSION_MANAGEMENT REQUIRED IMPORTED_TARGET sm ice)
@@ -33,7 +47,10 @@ target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTe
 target_compile_definitions(e2e_test PRIVATE
     ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"
     ZORABO_BUILD_FOLDER="${CMAKE_BINARY_DIR}"
-    ZORABO_CMAKE="${CMAKE_COMMAND}")
+    ZORABO_CMAKE="${CMAKE_COMMAND}"
+    ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
+    ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins")
+add_dependencies(e2e_test zorabo_scripted_input)
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120)
 
@@ -42,3 +59,11 @@ add_test(NAME desktop_entry_is_valid
     COMMAND desktop-file-validate ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.desktop)
 add_test(NAME metainfo_is_valid
     COMMAND appstreamcli validate --no-net ${PROJECT_SOURCE_DIR}/assets/org.zorabo.Zorabo.metainfo.xml)
+
+# A scripted input device that the Wayland tests load into the program, where the
+# headless compositor has no input of its own.
+add_library(zorabo_scripted_input MODULE gui/scripted_input.cpp)
+set_target_properties(zorabo_scripted_input PROPERTIES
+    AUTOMOC ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/generic)
+target_link_libraries(zorabo_scripted_input PRIVATE Qt6::Widgets Qt6::Test)

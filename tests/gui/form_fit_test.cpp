@@ -57,11 +57,18 @@ std::vector<QPoint> spilledTextPixels(ControlRow row, std::string_view text) {
     QWidget* control = createControlWidget(row, canvas, [](std::string_view) {});
     const QImage image = control->grab().toImage();
 
-    const QRect inside = QRect(0, 0, row.width, row.height).adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    // On a scaled screen the image has that many device pixels to each pixel of the form.
+    const qreal scale = image.devicePixelRatio();
+    const auto device = [scale](const QRect& r) {
+        return QRect((r.topLeft().toPointF() * scale).toPoint(), r.size() * scale);
+    };
+    const QRect inside =
+        device(QRect(0, 0, row.width, row.height).adjusted(kEdge, kEdge, -kEdge, -kEdge));
+    const QRect deviceBox = device(box);
     std::vector<QPoint> spilled;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (!box.contains(x, y) && isText(image.pixel(x, y))) {
+            if (!deviceBox.contains(x, y) && isText(image.pixel(x, y))) {
                 spilled.emplace_back(x, y);
             }
         }
@@ -94,6 +101,24 @@ TEST(FormFit, EveryTextStaysInsideItsControlsBox) {
                 << spilled.front().y() << ")";
         }
     }
+}
+
+// The tests here run at every scale they are started with (QT_SCALE_FACTOR): the form is drawn
+// at that scale as one.
+TEST(FormFit, TheFormIsDrawnAtTheScaleOfTheScreen) {
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                             : 1.0;
+    QWidget canvas;
+    canvas.resize(mainForm().outerWidth, mainForm().outerHeight);
+    for (const ControlRow& row : mainForm().controls) {
+        if (row.kind != ControlKind::Timer && row.kind != ControlKind::SoundDevice) {
+            static_cast<void>(createControlWidget(row, canvas, [](std::string_view) {}));
+        }
+    }
+    const QImage image = canvas.grab().toImage();
+    EXPECT_DOUBLE_EQ(image.devicePixelRatio(), scale);
+    EXPECT_EQ(image.size(), canvas.size() * scale);
 }
 
 // The test above must see text that does not fit: at the plain 96-dpi scale the elapsed

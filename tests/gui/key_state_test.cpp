@@ -51,8 +51,11 @@ class KeyStateTest : public testing::Test {
                  bool autoRepeat = false) {
         keys.record(QKeyEvent(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, {}, autoRepeat));
     }
-    // Lets the time pass after which a release counts.
-    void settle() { clock.advance(KeyState::kReleaseDelay); }
+    // The key poll looks, and the time passes after which a release counts.
+    void settle() {
+        keys.pollLooks();
+        clock.advance(KeyState::kReleaseDelay);
+    }
 
     ManualClock clock;
     KeyState keys{clock};

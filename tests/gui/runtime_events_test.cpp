@@ -119,6 +119,9 @@ TEST_F(QtRuntimeOnManualClock, AKeyLetGoCountsAsUpOnceItsReleaseDelayHasPassed) 
     QTest::keyPress(runtime.widget(runtime.find("EDIT1")), Qt::Key_PageUp);
     EXPECT_TRUE(runtime.keyDown(vk::kPageUp));
     QTest::keyRelease(runtime.widget(runtime.find("EDIT1")), Qt::Key_PageUp);
+    clock.advance(std::chrono::milliseconds(200));
+    EXPECT_TRUE(runtime.keyDown(vk::kPageUp));  // no key poll has looked since it went down
+    runtime.wait(0);                            // a pass of the main loop that polls begins
     EXPECT_TRUE(runtime.keyDown(vk::kPageUp));
     clock.advance(KeyState::kReleaseDelay);
     EXPECT_FALSE(runtime.keyDown(vk::kPageUp));

@@ -151,19 +151,36 @@ void TimerUnderTest::click(const std::string& control) const {
                  std::to_string(r.top + r.height / 2), "click", "1"}));
 }
 
+TimerUnderTest::FrameExtents TimerUnderTest::frameExtents() const {
+    const std::string extents = x_.tool({"xprop", "-id", window_, "_NET_FRAME_EXTENTS"}).text;
+    FrameExtents frame;
+    char comma = 0;
+    std::istringstream(extents.substr(extents.find('=') + 1)) >> frame.left >> comma >>
+        frame.right >> comma >> frame.top >> comma >> frame.bottom;
+    return frame;
+}
+
 void TimerUnderTest::clickCloseBox() const {
     // The close box sits at the right end of the title bar, about half the title bar's
     // height from the frame's right edge.
-    const std::string extents = x_.tool({"xprop", "-id", window_, "_NET_FRAME_EXTENTS"}).text;
-    const auto values = extents.substr(extents.find('=') + 1);
-    int left = 0, right = 0, top = 0, bottom = 0;
-    char comma = 0;
-    std::istringstream(values) >> left >> comma >> right >> comma >> top >> comma >> bottom;
+    const FrameExtents frame = frameExtents();
     const std::string info = x_.tool({"xwininfo", "-id", window_}).text;
     const int width = numberAfter(info, "Width:");
     static_cast<void>(x_.tool({"xdotool", "mousemove", "--window", window_,
-                               std::to_string(width + right - top / 2 - 1),
-                               std::to_string(-top / 2), "click", "1"}));
+                               std::to_string(width + frame.right - frame.top / 2 - 1),
+                               std::to_string(-frame.top / 2), "click", "1"}));
+}
+
+std::pair<int, int> TimerUnderTest::clientSize() const {
+    const std::string info = x_.tool({"xwininfo", "-id", window_}).text;
+    return {numberAfter(info, "Width:"), numberAfter(info, "Height:")};
+}
+
+std::pair<int, int> TimerUnderTest::frameCorner() const {
+    const FrameExtents frame = frameExtents();
+    const std::string info = x_.tool({"xwininfo", "-id", window_}).text;
+    return {numberAfter(info, "Absolute upper-left X:") - frame.left,
+            numberAfter(info, "Absolute upper-left Y:") - frame.top};
 }
 
 QImage TimerUnderTest::screenshot(bool withFrame) const {

@@ -50,6 +50,10 @@ class TimerUnderTest {
     [[nodiscard]] QImage screenshot(bool withFrame = false) const;
     // What the window shows of a control of the main form.
     [[nodiscard]] QImage controlImage(const std::string& control) const;
+    // The size of the window inside its frame, in the screen's pixels.
+    [[nodiscard]] std::pair<int, int> clientSize() const;
+    // Where the top-left corner of the window's frame is on the screen, in its pixels.
+    [[nodiscard]] std::pair<int, int> frameCorner() const;
     // The keyboard focus frame is drawn around the control.
     [[nodiscard]] bool showsFocusOn(const std::string& control) const;
     // The control's text is drawn black, not greyed.
@@ -62,6 +66,11 @@ class TimerUnderTest {
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
   private:
+    struct FrameExtents {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
+    [[nodiscard]] FrameExtents frameExtents() const;
+
     const XSession& x_;
     std::filesystem::path folder_;
     std::vector<std::string> command_;

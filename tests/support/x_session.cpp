@@ -4,39 +4,71 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 namespace zorabo::support {
 
 namespace {
 // How a window manager is started, and how it shows that it manages the screen.
+// xfwm4 reads its settings over the session bus.
 struct WindowManager {
     std::string name;
     std::vector<std::string> command;
+    bool sessionBus = false;
 };
 
 const std::vector<WindowManager>& windowManagers() {
     static const std::vector<WindowManager> known = {
         {"openbox", {"openbox", "--sm-disable"}},
+        {"xfwm4", {"xfwm4", "--compositor=off", "--sm-client-disable"}, true},
     };
     return known;
 }
 
-// Reads the display number that Xvfb writes when it is ready to take clients.
-std::string readDisplayNumber(int fd, milliseconds bound) {
-    std::string number;
+const WindowManager& windowManagerNamed(const std::string& name) {
+    const auto& known = windowManagers();
+    const auto found = std::find_if(known.begin(), known.end(),
+                                    [&](const WindowManager& wm) { return wm.name == name; });
+    if (found == known.end()) {
+        throw std::runtime_error("no window manager " + name);
+    }
+    return *found;
+}
+
+// Reads the line that a server writes to `fd` once it is ready to take clients.
+std::string readReadyLine(int fd, milliseconds bound, const std::string& server) {
+    std::string line;
     pollfd ready{fd, POLLIN, 0};
     char c = 0;
     while (poll(&ready, 1, static_cast<int>(bound.count())) > 0 && read(fd, &c, 1) == 1) {
         if (c == '\n') {
-            return number;
+            return line;
         }
-        number += c;
+        line += c;
     }
-    throw std::runtime_error("the X server did not come up");
+    throw std::runtime_error(server + " did not come up");
+}
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 }  // namespace
+
+bool XSession::available(const std::string& windowManager) {
+    const WindowManager& wm = windowManagerNamed(windowManager);
+    return onPath(wm.command.front()) && (!wm.sessionBus || onPath("dbus-daemon"));
+}
 
 XSession::XSession(const std::string& windowManager) {
     char folder[] = "/tmp/zorabo-x-XXXXXX";
@@ -68,7 +100,7 @@ void XSession::startServer() {
               .errorFile = runtimeFolder_ + "/xvfb.log"});
     close(pipeFds[1]);
     try {
-        const std::string number = readDisplayNumber(pipeFds[0], milliseconds(20000));
+        const std::string number = readReadyLine(pipeFds[0], milliseconds(20000), "the X server");
         display_ = ":" + number;
     } catch (...) {
         close(pipeFds[0]);
@@ -78,15 +110,17 @@ void XSession::startServer() {
 }
 
 void XSession::startWindowManager(const std::string& name) {
-    const auto& known = windowManagers();
-    const auto found = std::find_if(known.begin(), known.end(),
-                                    [&](const WindowManager& wm) { return wm.name == name; });
-    if (found == known.end()) {
-        throw std::runtime_error("no window manager " + name);
+    const WindowManager& wm = windowManagerNamed(name);
+    std::vector<std::string> managerEnvironment = environment();
+    if (wm.sessionBus) {
+        // No accessibility bus either: it would outlive the session.
+        managerEnvironment = environmentWith(
+            {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
+             "DBUS_SESSION_BUS_ADDRESS=" + startSessionBus(), "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"});
     }
     windowManager_ =
-        std::make_unique<ChildProcess>(Spawn{.args = found->command,
-                                             .environment = environment(),
+        std::make_unique<ChildProcess>(Spawn{.args = wm.command,
+                                             .environment = managerEnvironment,
                                              .errorFile = runtimeFolder_ + "/" + name + ".log"});
     // A window manager names its check window on the root once it manages the screen.
     const bool managing = eventually(
@@ -100,8 +134,34 @@ void XSession::startWindowManager(const std::string& name) {
     }
 }
 
+std::string XSession::startSessionBus() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        throw std::runtime_error("no pipe");
+    }
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    // What the bus starts for its clients writes nowhere that the test runner waits on.
+    bus_ = std::make_unique<ChildProcess>(
+        Spawn{.args = {"sh", "-c",
+                       "exec dbus-daemon --session --nofork --print-address=" +
+                           std::to_string(pipeFds[1]) + " > /dev/null"},
+              .environment = environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_}),
+              .errorFile = runtimeFolder_ + "/bus.log"});
+    close(pipeFds[1]);
+    try {
+        const std::string address =
+            readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
+        close(pipeFds[0]);
+        return address;
+    } catch (...) {
+        close(pipeFds[0]);
+        throw;
+    }
+}
+
 XSession::~XSession() {
     windowManager_.reset();
+    bus_.reset();
     server_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(runtimeFolder_, ignored);

@@ -8,12 +8,15 @@
 
 namespace zorabo::support {
 
-// An X server of the test's own on a free display, with a window manager on it.
+// An X server of the test's own on a free display, with a window manager on it: "openbox"
+// or "xfwm4".
 class XSession {
   public:
     // The window manager by name ("openbox"). Throws std::runtime_error when the server or
     // the manager does not come up, or the manager is not one this session knows.
     explicit XSession(const std::string& windowManager = "openbox");
+    // Whether the window manager (and what it needs) is installed.
+    [[nodiscard]] static bool available(const std::string& windowManager);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -29,10 +32,13 @@ class XSession {
   private:
     void startServer();
     void startWindowManager(const std::string& name);
+    // A session bus of the test's own, for a window manager that keeps its settings there.
+    [[nodiscard]] std::string startSessionBus();
 
     std::string runtimeFolder_;
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> bus_;
     std::unique_ptr<ChildProcess> windowManager_;
 };
 

@@ -7,4 +7,9 @@ namespace zorabo {
 // the window belongs to. Needs a QApplication.
 void prepareApplication();
 
+// Picks the window system before the application exists: X11 wherever an X display is
+// reachable (on a Wayland desktop through XWayland, where a window can be placed and
+// located), Wayland only where there is no X display. A platform the user chose stays.
+void choosePlatform();
+
 }  // namespace zorabo

@@ -94,6 +94,8 @@ QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent ra
     }
     widget->setGeometry(row.left, row.top, row.width, row.height);
     widget->setFont(formFont(row.font));
+    // The form takes no dropped files, and the entry fields no dropped text either.
+    widget->setAcceptDrops(false);
     return widget;
 }
 

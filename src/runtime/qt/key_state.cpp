@@ -53,7 +53,18 @@ int virtualKey(int qtKey) {
 }
 
 bool KeyState::counts(const Held& held) const {
-    return !held.released || clock_.now() - *held.released < kReleaseDelay;
+    return !held.released || held.pressedAs > polledUpTo_ ||
+           clock_.now() - *held.released < kReleaseDelay;
+}
+
+void KeyState::pollLooks() {
+    const Clock::Steady::time_point at = clock_.now();
+    for (auto& [physical, held] : held_) {
+        if (held.released && held.pressedAs > polledUpTo_) {
+            releaseAt(held, at);
+        }
+    }
+    polledUpTo_ = transitions_;
 }
 
 bool KeyState::down(int virtualKey) const {
@@ -79,25 +90,59 @@ void KeyState::record(const QKeyEvent& event) {
     }
     if (event.type() == QEvent::KeyPress) {
         if (key != 0) {
-            held_[physicalKey(event, key)] = Held{key, std::nullopt};
+            press(physicalKey(event, key), key);
         }
         return;
     }
     // A release is matched by the physical key: with Shift held, the key that went down as
     // Tab comes up as Backtab.
     if (const auto held = held_.find(physicalKey(event, key)); held != held_.end()) {
-        held->second.released = clock_.now();
+        release(held->second);
     }
     if (key == vk::kShift || key == vk::kCtrl) {
         held_.erase(kFromFlags + static_cast<std::uint32_t>(key));
     }
 }
 
+KeyState::Held KeyState::pressedNow(int virtualKey) {
+    Held held;
+    held.virtualKey = virtualKey;
+    held.pressedAs = ++transitions_;
+    return held;
+}
+
+void KeyState::press(std::uint32_t physical, int virtualKey) {
+    // The same press reaches the filter once for each object it passes through.
+    const auto held = held_.find(physical);
+    if (held == held_.end() || held->second.released) {
+        held_[physical] = pressedNow(virtualKey);
+    }
+}
+
+void KeyState::release(Held& key) {
+    if (key.released) {
+        return;
+    }
+    key.releasedAs = ++transitions_;
+    releaseAt(key, clock_.now());
+}
+
+void KeyState::releaseAt(Held& key, Clock::Steady::time_point at) {
+    key.released = at;
+    // Keys that were down when this one went down and came up just before it: their
+    // releases and this one arrived together.
+    for (auto& [physical, other] : held_) {
+        if (other.released && other.pressedAs < key.pressedAs && other.releasedAs > key.pressedAs &&
+            counts(other)) {
+            other.released = at;
+        }
+    }
+}
+
 void KeyState::followModifier(int virtualKey, bool down) {
     if (down) {
         if (!this->down(virtualKey)) {
-            held_[kFromFlags + static_cast<std::uint32_t>(virtualKey)] =
-                Held{virtualKey, std::nullopt};
+            held_[kFromFlags + static_cast<std::uint32_t>(virtualKey)] = pressedNow(virtualKey);
         }
         return;
     }

@@ -24,7 +24,17 @@ class KeyState : public QObject {
     // A held key's automatic repeat comes as a release and a press at once; Qt does not
     // always recognise the pair when they arrive apart. A release therefore counts once
     // this long has passed without a new press of the same key.
+    // Keys that come up together (a chord sent as one burst by sticky keys, a remote desktop
+    // or an on-screen keyboard, in whatever order) count as up at the same moment: a key
+    // held when another went down stays down as long as that one, so Shift let go a
+    // moment before Tab still makes Shift+Tab.
     static constexpr Clock::Steady::duration kReleaseDelay = std::chrono::milliseconds(40);
+
+    // A burst can come and go before the key poll looks (the program was busy): a key
+    // released before the key poll looked after its press counts for the release delay from
+    // the poll's next look. The owner tells when the poll looks: as a pass of the main loop
+    // begins its poll, and each time the poll processes messages while a key is held.
+    void pollLooks();
 
     explicit KeyState(const Clock& clock = systemClock()) : clock_(clock) {}
 
@@ -41,15 +51,25 @@ class KeyState : public QObject {
   private:
     struct Held {
         int virtualKey = 0;  // the code the key had when it went down
+        // The order of the key's press and release among all presses and releases seen.
+        std::uint64_t pressedAs = 0;
+        std::uint64_t releasedAs = 0;
         std::optional<Clock::Steady::time_point> released;
     };
     [[nodiscard]] bool counts(const Held& held) const;
+    [[nodiscard]] Held pressedNow(int virtualKey);
+    void press(std::uint32_t physical, int virtualKey);
+    void release(Held& held);
+    // The key's release counts from `at`, with the keys released together with it.
+    void releaseAt(Held& key, Clock::Steady::time_point at);
     void followModifier(int virtualKey, bool down);
 
     const Clock& clock_;
     // By physical key: its native scan code, or its virtual-key code where the platform
     // gives none.
     std::map<std::uint32_t, Held> held_;
+    std::uint64_t transitions_ = 0;
+    std::uint64_t polledUpTo_ = 0;  // the transitions seen when the key poll last looked
 };
 
 }  // namespace zorabo

@@ -19,6 +19,7 @@
 #include "runtime/error_report.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/screen_units.h"
 #include "runtime/screen_fit.h"
 
 namespace zorabo {
@@ -183,41 +184,63 @@ bool QtFormsRuntime::keyDown(int virtualKey) const {
 }
 
 void QtFormsRuntime::moveForm(int left, int top) {
+    const std::vector<ScreenArea> screens = screenAreas();
+    const QPoint asked(left, top);
+    const QPoint wanted = toLogicalPixels(asked, screens);
+    const QPoint placed = fittedOnTheScreens(wanted);
+    form_->move(placed);
+    placement_ =
+        Placement{asked, placed == wanted ? asked : toScreenPixels(placed, screens), placed};
+}
+
+QPoint QtFormsRuntime::fittedOnTheScreens(QPoint wanted) const {
     const bool framed = form_->frameGeometry() != form_->geometry();
     const QSize outer = framed ? form_->frameGeometry().size() : outerSize_;
-    const QRect wanted(QPoint(left, top), outer);
     QRegion desktop;
     for (const QScreen* screen : QGuiApplication::screens()) {
         desktop += screen->availableGeometry();
     }
-    if (QRegion(wanted).subtracted(desktop).isEmpty()) {
-        form_->move(wanted.topLeft());
-        return;
+    if (QRegion(QRect(wanted, outer)).subtracted(desktop).isEmpty()) {
+        return wanted;
     }
     // Not all of it on the screens: the nearest place where one screen shows all of it.
     std::optional<Position> nearest;
     long long nearestDistance = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
-        const Position fitted = fitOnScreen({left, top}, outer.width(), outer.height(),
+        const Position fitted = fitOnScreen({wanted.x(), wanted.y()}, outer.width(), outer.height(),
                                             {area.x(), area.y(), area.width(), area.height()});
-        const long long dx = fitted.left - left;
-        const long long dy = fitted.top - top;
+        const long long dx = fitted.left - wanted.x();
+        const long long dy = fitted.top - wanted.y();
         const long long distance = dx * dx + dy * dy;
         if (!nearest || distance < nearestDistance) {
             nearest = fitted;
             nearestDistance = distance;
         }
     }
-    form_->move(nearest->left, nearest->top);
+    return QPoint(nearest->left, nearest->top);
+}
+
+QPoint QtFormsRuntime::formPosition() const {
+    // Under Wayland a program can neither place its window nor learn where it is: the
+    // position it was given is the only one it knows.
+    if (placement_ && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        return placement_->asked;
+    }
+    // Where the window still is where it was put, the position it was given in screen
+    // pixels, which a scaled screen cannot always hit exactly.
+    if (placement_ && form_->pos() == placement_->logical) {
+        return placement_->screenPixels;
+    }
+    return toScreenPixels(form_->pos(), screenAreas());
 }
 
 int QtFormsRuntime::formLeft() const {
-    return form_->x();
+    return formPosition().x();
 }
 
 int QtFormsRuntime::formTop() const {
-    return form_->y();
+    return formPosition().y();
 }
 
 void QtFormsRuntime::showForm() {
@@ -278,6 +301,7 @@ void QtFormsRuntime::wait(int hundredths) {
     // Only a pass that finds no event waiting polls the keys and learns where the focus is.
     if (!eventsWaiting()) {
         focusAtLastPoll_ = focusWindow();
+        keys_.pollLooks();
     }
 }
 
@@ -289,6 +313,8 @@ void QtFormsRuntime::processMessages() {
     if (inHandler()) {
         return;
     }
+    // The key poll has read the keys up to here.
+    keys_.pollLooks();
     wake_.start(kMessageWaitMs);
     processQtEvents();
     wake_.stop();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QTimer>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,8 @@ class QtFormsRuntime : public RuntimeCore {
 
     [[nodiscard]] QWidget& widgetAt(int index) const;
     [[nodiscard]] bool active() const;
+    [[nodiscard]] QPoint fittedOnTheScreens(QPoint wanted) const;
+    [[nodiscard]] QPoint formPosition() const;
     [[nodiscard]] bool somethingToDo() const;
     void processQtEvents();
 
@@ -71,6 +75,14 @@ class QtFormsRuntime : public RuntimeCore {
     std::map<int, std::unique_ptr<FormTimer>> timers_;
     QTimer wallClockTimer_;
     QTimer wake_;
+    // Where start-up put the form: the position it asked for and where that lies in screen
+    // pixels, both as saved in the settings file, and in Qt's own pixels.
+    struct Placement {
+        QPoint asked;
+        QPoint screenPixels;
+        QPoint logical;
+    };
+    std::optional<Placement> placement_;
     QSize outerSize_;  // as described, until the window system has framed the window
     WindowHandle focusAtLastPoll_;
     Clock::Steady::time_point activatedAt_;

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <QKeyEvent>
+
+#include "manual_clock.h"
+#include "runtime/qt/key_state.h"
+
+namespace zorabo {
+namespace {
+
+constexpr int kTab = 0x09, kShift = 0x10;
+constexpr quint32 kShiftKey = 50, kTabKey = 23;
+using std::chrono::milliseconds;
+
+// Shift+Tab as the input stack delivers it: Shift down, Tab down, then both up in the given
+// order, the second release `apart` after the first.
+class ChordRelease : public testing::Test {
+  protected:
+    void send(QEvent::Type type, int key, quint32 scanCode, Qt::KeyboardModifiers modifiers) {
+        keys.record(QKeyEvent(type, key, modifiers, scanCode, 0, 0));
+    }
+    void chord(bool shiftUpFirst, milliseconds apart) {
+        send(QEvent::KeyPress, Qt::Key_Shift, kShiftKey, Qt::ShiftModifier);
+        send(QEvent::KeyPress, Qt::Key_Backtab, kTabKey, Qt::ShiftModifier);
+        if (shiftUpFirst) {
+            send(QEvent::KeyRelease, Qt::Key_Shift, kShiftKey, {});
+            between(apart);
+            send(QEvent::KeyRelease, Qt::Key_Tab, kTabKey, {});
+        } else {
+            send(QEvent::KeyRelease, Qt::Key_Backtab, kTabKey, Qt::ShiftModifier);
+            between(apart);
+            send(QEvent::KeyRelease, Qt::Key_Shift, kShiftKey, {});
+        }
+    }
+    // Time passes between the two releases, and the key poll looks meanwhile.
+    void between(milliseconds apart) {
+        if (apart > milliseconds(0)) {
+            poll();
+            clock.advance(apart);
+            poll();
+        }
+    }
+    // A key poll begins.
+    void poll() { keys.pollLooks(); }
+    // Whether Tab ever counts as down without Shift until both have come up, the key poll
+    // looking all the time.
+    bool tabAloneAtSomeMoment() {
+        for (poll(); keys.anyDown(); clock.advance(milliseconds(1)), poll()) {
+            if (keys.down(kTab) && !keys.down(kShift)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ManualClock clock;
+    KeyState keys{clock};
+};
+
+TEST_F(ChordRelease, KeysComingUpTogetherCountAsUpAtOnceWhateverTheirOrder) {
+    for (const bool shiftUpFirst : {true, false}) {
+        for (const milliseconds apart : {milliseconds(0), milliseconds(6), milliseconds(30)}) {
+            chord(shiftUpFirst, apart);
+            EXPECT_TRUE(keys.down(kTab) && keys.down(kShift));
+            EXPECT_FALSE(tabAloneAtSomeMoment()) << (shiftUpFirst ? "Shift" : "Tab")
+                                                 << " up first, " << apart.count() << " ms apart";
+        }
+    }
+}
+
+TEST_F(ChordRelease, AModifierLetGoWellBeforeItsKeyIsUpBeforeIt) {
+    chord(true, std::chrono::duration_cast<milliseconds>(2 * KeyState::kReleaseDelay));
+    EXPECT_TRUE(keys.down(kTab));
+    EXPECT_FALSE(keys.down(kShift));
+}
+
+TEST_F(ChordRelease, ABurstOverBeforeTheKeyPollLooksCountsUntilAPollHasSeenIt) {
+    chord(true, milliseconds(0));
+    clock.advance(5 * KeyState::kReleaseDelay);  // the program was busy
+    poll();
+    EXPECT_TRUE(keys.down(kTab) && keys.down(kShift));
+    clock.advance(KeyState::kReleaseDelay);
+    EXPECT_FALSE(keys.anyDown());
+}
+
+TEST_F(ChordRelease, AChordThePollSawOnlyTheStartOfComesUpAsOne) {
+    // As xdotool sends Shift+Tab: the poll looks once Shift is down, and next only after
+    // the rest of the chord has passed.
+    send(QEvent::KeyPress, Qt::Key_Shift, kShiftKey, Qt::ShiftModifier);
+    poll();
+    clock.advance(milliseconds(2));
+    send(QEvent::KeyPress, Qt::Key_Backtab, kTabKey, Qt::ShiftModifier);
+    clock.advance(milliseconds(7));
+    send(QEvent::KeyRelease, Qt::Key_Shift, kShiftKey, {});
+    clock.advance(milliseconds(6));
+    send(QEvent::KeyRelease, Qt::Key_Tab, kTabKey, {});
+    clock.advance(milliseconds(15));
+    EXPECT_FALSE(tabAloneAtSomeMoment());
+}
+
+TEST_F(ChordRelease, AKeyUpBeforeTheOtherWentDownKeepsItsOwnRelease) {
+    send(QEvent::KeyPress, Qt::Key_Tab, kTabKey, {});
+    send(QEvent::KeyRelease, Qt::Key_Tab, kTabKey, {});
+    poll();
+    clock.advance(milliseconds(10));
+    send(QEvent::KeyPress, Qt::Key_Shift, kShiftKey, Qt::ShiftModifier);
+    send(QEvent::KeyRelease, Qt::Key_Shift, kShiftKey, {});
+    poll();
+    clock.advance(KeyState::kReleaseDelay - milliseconds(5));
+    EXPECT_FALSE(keys.down(kTab));
+    EXPECT_TRUE(keys.down(kShift));
+}
+
+}  // namespace
+}  // namespace zorabo

@@ -1,0 +1,47 @@
+#include "wayland_session.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace zorabo::support {
+
+bool WaylandSession::available() {
+    return runToEnd({"weston", "--version"}, environmentWith({})).exitCode == 0 &&
+           std::filesystem::exists(std::filesystem::path(ZORABO_QT_PLUGINS) / "platforms" /
+                                   "libqwayland-generic.so");
+}
+
+WaylandSession::WaylandSession() {
+    char folder[] = "/tmp/zorabo-wl-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        throw std::runtime_error("no temporary folder");
+    }
+    runtimeFolder_ = folder;
+    socket_ = runtimeFolder_ + "/wayland-zorabo";
+    compositor_ = std::make_unique<ChildProcess>(Spawn{
+        .args = {"weston", "--backend=headless-backend.so", "--no-config",
+                 "--socket=wayland-zorabo", "--idle-time=0"},
+        .environment =
+            environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_, "DISPLAY", "WAYLAND_DISPLAY"}),
+        .errorFile = runtimeFolder_ + "/weston.log"});
+    const bool up = eventually(
+        [this] {
+            return std::filesystem::exists(socket_) &&
+                   runToEnd({"weston-info"}, environmentWith({"WAYLAND_DISPLAY=" + socket_}))
+                           .exitCode == 0;
+        },
+        milliseconds(20000));
+    if (!up) {
+        throw std::runtime_error("the Wayland compositor did not come up");
+    }
+}
+
+WaylandSession::~WaylandSession() {
+    compositor_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeFolder_, ignored);
+}
+
+}  // namespace zorabo::support

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+
+namespace zorabo::support {
+
+// A headless Wayland compositor (weston) of the test's own: no screen, no seat.
+class WaylandSession {
+  public:
+    WaylandSession();  // throws std::runtime_error when it does not come up
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // Whether the compositor and Qt's Wayland platform are installed.
+    [[nodiscard]] static bool available();
+    // WAYLAND_DISPLAY for a client: the compositor's socket, by its full path.
+    [[nodiscard]] std::string display() const { return socket_; }
+
+  private:
+    std::string runtimeFolder_;
+    std::string socket_;
+    std::unique_ptr<ChildProcess> compositor_;
+};
+
+}  // namespace zorabo::support
