@@ -6,65 +6,21 @@
 #include <memory>
 #include <thread>
 
-#include "sound_server.h"
-#include "timer_under_test.h"
+#include "end_to_end.h"
 
 namespace zorabo::support {
 namespace {
 
 using std::chrono::milliseconds;
 
-// Each test has an X server and a window manager of its own; its sound reaches no server.
-class EndToEnd : public testing::Test {
+class EndToEnd : public EndToEndTest<> {
   protected:
-    void SetUp() override { x = std::make_unique<XSession>(); }
-    void TearDown() override {
-        timer.reset();
-        x.reset();
-    }
-
-    // Starts the program on this settings line; fails the test if its window never settles.
-    TimerUnderTest& launch(const std::string& settings) {
-        timer = std::make_unique<TimerUnderTest>(*x, settings, noSound.environment());
-        EXPECT_TRUE(timer->launch());
-        return *timer;
-    }
-
-    // Presses START and waits for the run to reach its end page: STOP greys again and the
-    // page display no longer shows the start page.
-    void runToTheEndPage() {
-        const QImage startPage = timer->controlImage("TEXT2");
-        timer->press("space");
-        ASSERT_TRUE(eventually(
-            [&] {
-                return !timer->looksEnabled("BUTTON2") && timer->controlImage("TEXT2") != startPage;
-            },
-            milliseconds(15000)))
-            << "the run did not reach its end page";
-    }
-
-    // The program ended by itself, with this exit code.
-    void expectEnded(int code) {
-        const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-        ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
-        EXPECT_EQ(*exitCode, code) << timer->errorOutput();
-    }
-
     void saveScreenshot(const std::string& name) {
         const QImage image = timer->screenshot(true);
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QString::fromStdString((artifactFolder() / name).string())));
     }
-
-    SoundServer noSound{SoundServer::Kind::None};
-    std::unique_ptr<XSession> x;
-    std::unique_ptr<TimerUnderTest> timer;
 };
-
-// The elapsed clock time saved last: the minute may turn between START and the end.
-testing::Matcher<std::string> savedWith(const std::string& firstSixFields) {
-    return testing::AnyOf(firstSixFields + ",\"00:00\"\r\n", firstSixFields + ",\"00:01\"\r\n");
-}
 
 TEST_F(EndToEnd, AShortRunReachesItsEndPageAndCtrlQSavesItOnce) {
     launch("100,50,1,3,1,-1,\"00:00\"\r\n");

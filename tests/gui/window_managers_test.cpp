@@ -3,70 +3,44 @@
 
 #include <memory>
 
-#include "sound_server.h"
-#include "timer_under_test.h"
+#include "end_to_end.h"
 
 namespace zorabo::support {
 namespace {
 
 // The core paths of the real window under window managers of different families, which
 // frame, place and close windows each in their own way.
-class UnderWindowManager : public testing::TestWithParam<const char*> {
+class UnderWindowManager : public EndToEndTest<testing::TestWithParam<const char*>> {
   protected:
+    [[nodiscard]] std::string windowManager() const override { return GetParam(); }
     void SetUp() override {
         if (!XSession::available(GetParam())) {
             GTEST_SKIP() << GetParam() << " is not installed";
         }
-        x = std::make_unique<XSession>(GetParam());
+        EndToEndTest::SetUp();
     }
-    void TearDown() override {
-        timer.reset();
-        x.reset();
-    }
-
-    TimerUnderTest& launch(const std::string& settings) {
-        timer = std::make_unique<TimerUnderTest>(*x, settings, noSound.environment());
-        EXPECT_TRUE(timer->launch());
-        return *timer;
-    }
-
-    void expectEnded() {
-        const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-        ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
-        EXPECT_EQ(*exitCode, 0) << timer->errorOutput();
-    }
-
-    SoundServer noSound{SoundServer::Kind::None};
-    std::unique_ptr<XSession> x;
-    std::unique_ptr<TimerUnderTest> timer;
 };
-
-testing::Matcher<std::string> savedWith(const std::string& firstSixFields) {
-    return testing::AnyOf(firstSixFields + ",\"00:00\"\r\n", firstSixFields + ",\"00:01\"\r\n");
-}
 
 TEST_P(UnderWindowManager, AShortRunReachesItsEndPageAndCtrlQSavesIt) {
     launch("100,50,1,3,1,0,\"00:00\"\r\n");
-    timer->press("space");
-    ASSERT_TRUE(eventually([&] { return timer->looksEnabled("BUTTON2"); }, milliseconds(5000)));
-    ASSERT_TRUE(eventually([&] { return !timer->looksEnabled("BUTTON2"); }, milliseconds(10000)));
+    runToTheEndPage();
     ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
     timer->press("ctrl+q");
-    expectEnded();
+    expectEnded(0);
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
 }
 
 TEST_P(UnderWindowManager, TheCloseBoxEndsAndSaves) {
     launch("100,50,12,240,10,-1,\"01:23\"\r\n");
     timer->clickCloseBox();
-    expectEnded();
+    expectEnded(0);
     EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,12,240,10,-1,\"01:23\"\r\n");
 }
 
 TEST_P(UnderWindowManager, AltF4EndsAndSaves) {
     launch("100,50,12,240,10,-1,\"01:23\"\r\n");
     timer->press("alt+F4");
-    expectEnded();
+    expectEnded(0);
     EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,12,240,10,-1,\"01:23\"\r\n");
 }
 
@@ -79,7 +53,7 @@ TEST_P(UnderWindowManager, TheFrameComesBackWhereItWasWithoutCreeping) {
         }
         EXPECT_EQ(timer->frameCorner(), std::make_pair(203, 151));
         timer->press("alt+F4");
-        expectEnded();
+        expectEnded(0);
         EXPECT_EQ(timer->settingsFile().value_or(""), "203,151,12,240,10,0,\"00:00\"\r\n");
     }
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sound_server.h"
+#include "timer_under_test.h"
+
+namespace zorabo::support {
+
+// Each test has an X server and a window manager of its own (openbox unless the test says
+// otherwise); its sound reaches no server.
+template <typename Base = testing::Test>
+class EndToEndTest : public Base {
+  protected:
+    [[nodiscard]] virtual std::string windowManager() const { return "openbox"; }
+
+    void SetUp() override { x = std::make_unique<XSession>(windowManager()); }
+    void TearDown() override {
+        timer.reset();
+        x.reset();
+    }
+
+    // Starts the program on this settings line; fails the test if its window never settles.
+    TimerUnderTest& launch(const std::string& settings) {
+        timer = std::make_unique<TimerUnderTest>(*x, settings, noSound.environment());
+        EXPECT_TRUE(timer->launch());
+        return *timer;
+    }
+
+    // Presses START and waits for the run to reach its end page: STOP greys again and the
+    // page display no longer shows the start page.
+    void runToTheEndPage() {
+        const QImage startPage = timer->controlImage("TEXT2");
+        timer->press("space");
+        ASSERT_TRUE(eventually(
+            [&] {
+                return !timer->looksEnabled("BUTTON2") && timer->controlImage("TEXT2") != startPage;
+            },
+            milliseconds(15000)))
+            << "the run did not reach its end page";
+    }
+
+    // The program ended by itself, with this exit code.
+    void expectEnded(int code) {
+        const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
+        ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
+        EXPECT_EQ(*exitCode, code) << timer->errorOutput();
+    }
+
+    SoundServer noSound{SoundServer::Kind::None};
+    std::unique_ptr<XSession> x;
+    std::unique_ptr<TimerUnderTest> timer;
+};
+
+// The elapsed clock time saved last: the minute may turn between START and the end.
+inline testing::Matcher<std::string> savedWith(const std::string& firstSixFields) {
+    return testing::AnyOf(firstSixFields + ",\"00:00\"\r\n", firstSixFields + ",\"00:01\"\r\n");
+}
+
+}  // namespace zorabo::support
