@@ -18,9 +18,10 @@ add_executable(qt_runtime_test
     gui/runtime_events_test.cpp
     gui/runtime_loop_test.cpp
     gui/screen_units_test.cpp
+    gui/wall_clock_trigger_test.cpp
 )
 target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
-target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
+target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60)
 

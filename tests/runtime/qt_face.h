@@ -16,6 +16,7 @@
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/screen_fit.h"
+#include "shifted_clock.h"
 
 namespace zorabo {
 
@@ -28,8 +29,8 @@ class NoSound : public SoundBackend {
 // The Qt runtime on the offscreen platform and the user's actions on its window, made
 // with real mouse and key events.
 struct QtFace {
-    QtFace() = default;
-    explicit QtFace(const Clock& clock) : runtime(sound, clock) {}
+    QtFace() : runtime(sound, shifted, watchedJumps()) {}
+    explicit QtFace(const Clock& clock) : runtime(sound, clock, watchedJumps()) {}
 
     void show() {
         runtime.showForm();
@@ -80,6 +81,13 @@ struct QtFace {
         ASSERT_TRUE(QTest::qWaitForWindowActive(runtime.window()));
     }
     void closeWindow() { runtime.window()->close(); }
+    // Sets the clock to just before the next change of the minute, within the same minute.
+    void toNearTheNextMinute() {
+        const auto ofDay = shifted.timeOfDay();
+        shifted.setTimeOfDay(ofDay - ofDay % std::chrono::minutes(1) +
+                             std::chrono::milliseconds(59800));
+        jumps->jump();
+    }
     void clickDuringNextWait(ControlRef control) {
         auto* button = qobject_cast<QAbstractButton*>(widget(control));
         QTimer::singleShot(0, button, [button] { button->click(); });
@@ -94,8 +102,16 @@ struct QtFace {
         return true;
     }
 
+    std::unique_ptr<TimeJumps> watchedJumps() {
+        auto owned = std::make_unique<ManualTimeJumps>();
+        jumps = owned.get();
+        return owned;
+    }
+
     NoSound sound;
-    QtFormsRuntime runtime{sound};
+    ShiftedClock shifted;
+    ManualTimeJumps* jumps = nullptr;  // owned by the runtime
+    QtFormsRuntime runtime;
     QWidget elsewhere;  // another window of the desktop
 };
 

@@ -263,8 +263,11 @@ TYPED_TEST(RuntimeContract, TheWallClockRoutineRunsWhileWaitingButNeverInsideAHa
     this->showAndSettle();
     int runs = 0;
     this->rt().startWallClock([&] { ++runs; });
-    // A handler that keeps processing messages for longer than the trigger's second.
-    this->also["BUTTON1_ON"] = [this] { this->letPass(1100); };
+    // A handler that keeps processing messages until the trigger has fallen due.
+    this->also["BUTTON1_ON"] = [this] {
+        this->face.toNearTheNextMinute();
+        this->letPass(1100);
+    };
     this->face.click(this->ref("BUTTON1"));
     this->face.settle();
     this->rt().deliverEvent();

@@ -27,6 +27,8 @@ struct SimFace {
     void deactivate() { runtime.deactivate(); }
     void activate() { runtime.activate(); }
     void closeWindow() { runtime.close(); }
+    // The simulated wall-clock trigger falls due every second, whatever the minute.
+    void toNearTheNextMinute() {}
     // The user clicks while the program is inside its next wait.
     void clickDuringNextWait(ControlRef control) {
         driver.act = [this, control] { runtime.click(control); };

@@ -29,7 +29,6 @@ namespace {
 // 3 px above it): the client area is what the outer size leaves inside it.
 constexpr int kFrameWidth = 6;
 constexpr int kFrameHeight = 25;
-constexpr int kWallClockPeriodMs = 1000;
 // How long processMessages waits for the next window message.
 constexpr int kMessageWaitMs = 4;
 // How long a pass waits after the window was activated for the click that activated it.
@@ -39,12 +38,15 @@ constexpr int kActivationWaitMs = 2000;
 
 }  // namespace
 
-QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock)
-    : RuntimeCore(sound), clock_(clock), keys_(clock) {
+QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
+                               std::unique_ptr<TimeJumps> jumps)
+    : RuntimeCore(sound),
+      clock_(clock),
+      keys_(clock),
+      jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
+      minutes_(clock, [this] { tickWallClock(); }) {
     QCoreApplication::instance()->installEventFilter(&keys_);
-    wallClockTimer_.setTimerType(Qt::PreciseTimer);
-    wallClockTimer_.setInterval(kWallClockPeriodMs);
-    QObject::connect(&wallClockTimer_, &QTimer::timeout, [this] { tickWallClock(); });
+    jumps_->watch([this] { minutes_.timeJumped(); });
     // Only wakes the event processing of wait() and processMessages().
     wake_.setTimerType(Qt::PreciseTimer);
     wake_.setSingleShot(true);
@@ -83,8 +85,12 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
         widgets_.push_back(createControlWidget(
             row, *form_, [this, name](std::string_view event) { raise(name, event); }));
         if (row.kind == ControlKind::Timer) {
-            timers_[index] =
-                std::make_unique<FormTimer>([this, name] { raise(name, "TIMER"); }, clock_);
+            timers_[index] = std::make_unique<FormTimer>(
+                [this, name] {
+                    raise(name, "TIMER");
+                    minutes_.timerTicked();
+                },
+                clock_);
         }
     }
 }
@@ -265,6 +271,8 @@ void QtFormsRuntime::switchTimer(int index, bool on) {
     } else {
         timer.switchOff();
     }
+    minutes_.setTimersTicking(std::any_of(timers_.begin(), timers_.end(),
+                                          [](const auto& entry) { return entry.second->on(); }));
 }
 
 Cp932 QtFormsRuntime::timeOfDay() const {
@@ -329,7 +337,7 @@ void QtFormsRuntime::processQtEvents() {
 }
 
 void QtFormsRuntime::startWallClockTrigger() {
-    wallClockTimer_.start();
+    minutes_.start();
 }
 
 void QtFormsRuntime::closeWithoutEnd() {
@@ -368,10 +376,11 @@ void QtFormsRuntime::endWithoutDisplay() {
 }
 
 void QtFormsRuntime::stopTimers() {
-    wallClockTimer_.stop();
+    minutes_.stop();
     for (auto& [index, timer] : timers_) {
         timer->switchOff();
     }
+    minutes_.setTimersTicking(false);
 }
 
 void QtFormsRuntime::presentErrorReport(const std::string& report) {

@@ -13,6 +13,8 @@
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
+#include "runtime/qt/minute_trigger.h"
+#include "runtime/qt/time_jumps.h"
 #include "runtime/runtime_core.h"
 
 namespace zorabo {
@@ -20,8 +22,10 @@ namespace zorabo {
 // The forms runtime on Qt Widgets: the form as a real window. Needs a QApplication.
 class QtFormsRuntime : public RuntimeCore {
   public:
-    // Every time the runtime reads comes from `clock`, which must outlive it.
-    explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock());
+    // Every time the runtime reads comes from `clock`, which must outlive it; `jumps` tells
+    // when its time of day jumped (the machine's own when none is given).
+    explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock(),
+                            std::unique_ptr<TimeJumps> jumps = nullptr);
     ~QtFormsRuntime() override;
 
     void load(const FormDescription& form, ProcedureTable procedures) override;
@@ -73,7 +77,8 @@ class QtFormsRuntime : public RuntimeCore {
     std::unique_ptr<FormWindow> form_;
     std::vector<QWidget*> widgets_;  // by index; owned by the form; null for invisible kinds
     std::map<int, std::unique_ptr<FormTimer>> timers_;
-    QTimer wallClockTimer_;
+    std::unique_ptr<TimeJumps> jumps_;
+    MinuteTrigger minutes_;
     QTimer wake_;
     // Where start-up put the form: the position it asked for and where that lies in screen
     // pixels, both as saved in the settings file, and in Qt's own pixels.

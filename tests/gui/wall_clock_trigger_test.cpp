@@ -1,0 +1,185 @@
+// The wall-clock routine of the program on the real window's trigger: it runs when the
+// minute of the time of day changes, at once after the time of day jumped, with a timer's
+// tick while one runs, and not in between.
+#include <unistd.h>
+
+#include <QTime>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell.h"
+#include "qt_runtime_test.h"
+#include "state/program.h"
+#include "text/text_rules.h"
+#include "text/unicode.h"
+#include "ui/main_form.h"
+
+namespace zorabo {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+using std::chrono::seconds;
+using Steady = std::chrono::steady_clock;
+
+// The three clock displays filled by the program's own routine, run as start-up runs it:
+// once directly, then by the trigger.
+struct ClockDisplays {
+    // The routine reads and writes no file: any working folder will do.
+    explicit ClockDisplays(FormsRuntime& runtime)
+        : p(runtime, std::filesystem::temp_directory_path()) {
+        p.CLOCKOBJ = runtime.find("TEXT14");
+        p.STARTOBJ = runtime.find("TEXT15");
+        p.PASSOBJ = runtime.find("TEXT16");
+        wallClock(p);
+        runtime.startWallClock([this] {
+            ++runs;
+            wallClock(p);
+        });
+    }
+    [[nodiscard]] std::string clock() const { return toUtf8(p.runtime.text(p.CLOCKOBJ)); }
+
+    Program p;
+    int runs = 0;  // by the trigger
+};
+
+// Processes messages as the key poll does until `shown` holds, for at most a second.
+bool withinASecond(FormsRuntime& runtime, const std::function<bool()>& shown) {
+    const auto deadline = Steady::now() + seconds(1);
+    while (!shown() && Steady::now() < deadline) {
+        runtime.processMessages();
+    }
+    return shown();
+}
+
+class WallClockOnQt : public QtRuntimeOnManualClock {
+  protected:
+    bool clockShowsWithinASecond(const char* expected) {
+        return withinASecond(runtime, [&] { return displays->clock() == expected; });
+    }
+
+    std::unique_ptr<ClockDisplays> displays;
+};
+
+TEST_F(WallClockOnQt, TheDisplaysChangeAtTheMinuteAndTheTriggerRestsInBetween) {
+    clock.setTimeOfDay(hours(10) + milliseconds(58500));
+    displays = std::make_unique<ClockDisplays>(runtime);
+    EXPECT_EQ(displays->clock(), "１０：００");
+    letPass(1100);
+    EXPECT_EQ(displays->runs, 0);  // no run while the minute stays
+    clock.advance(milliseconds(1500));
+    EXPECT_TRUE(clockShowsWithinASecond("１０：０１"));
+    EXPECT_EQ(displays->runs, 1);
+}
+
+TEST_F(WallClockOnQt, AClockSetForwardsOrBackwardsShowsAtOnceAndTimesTheNextMinuteFromThere) {
+    const struct {
+        milliseconds to;
+        const char* shownAtOnce;
+        const char* shownAtTheNextMinute;
+    } steps[] = {
+        {hours(10) + minutes(42) + milliseconds(59500), "１０：４２", "１０：４３"},
+        {hours(9) + minutes(15) + milliseconds(59500), "０９：１５", "０９：１６"},
+        {hours(23) + minutes(59) + milliseconds(59500), "２３：５９", "００：００"},
+    };
+    clock.setTimeOfDay(hours(10) + seconds(5));
+    displays = std::make_unique<ClockDisplays>(runtime);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shownAtOnce);
+        clock.setTimeOfDay(step.to);
+        face.jumps->jump();
+        EXPECT_TRUE(clockShowsWithinASecond(step.shownAtOnce));
+        // Still timed from the time before the step, the next change would be far off.
+        clock.advance(milliseconds(500));
+        EXPECT_TRUE(clockShowsWithinASecond(step.shownAtTheNextMinute));
+    }
+}
+
+TEST_F(WallClockOnQt, WhileATimerTicksTheMinuteChangesWithTheTick) {
+    clock.setTimeOfDay(hours(10) + milliseconds(59500));
+    displays = std::make_unique<ClockDisplays>(runtime);
+    (void)delivered();  // the form's START
+    runtime.setTimer(runtime.find("TIMER1"), kTrue);
+    // A second later the tick falls due, half a second after the change of the minute.
+    clock.advance(seconds(1));
+    bool changedBeforeTheTick = false;
+    const auto deadline = Steady::now() + seconds(3);
+    while (!runtime.eventsWaiting() && Steady::now() < deadline) {
+        runtime.processMessages();
+        changedBeforeTheTick |= !runtime.eventsWaiting() && displays->clock() == "１０：０１";
+    }
+    ASSERT_TRUE(runtime.eventsWaiting());
+    EXPECT_FALSE(changedBeforeTheTick);
+    EXPECT_EQ(displays->clock(), "１０：０１");
+}
+
+// The machine's own watch of the local-time file, with a file of the test's own in its
+// place and the zone of the time of day given by TZ.
+class TimeZoneChange : public testing::Test {
+  protected:
+    TimeZoneChange() {
+        const char* zone = std::getenv("TZ");
+        previousZone_ = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
+        setZone("UTC0");
+        folder_ =
+            std::filesystem::temp_directory_path() / ("zorabo-zone-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        localTime_ = folder_ / "localtime";
+        std::ofstream(localTime_) << "UTC0\n";
+    }
+    ~TimeZoneChange() override {
+        if (previousZone_) {
+            setZone(previousZone_->c_str());
+        } else {
+            unsetenv("TZ");
+            tzset();
+        }
+        std::filesystem::remove_all(folder_);
+    }
+
+    static void setZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    // Replaces the local-time file as a whole, as the system's tools do.
+    void replaceLocalTime(const char* zone) {
+        const auto fresh = folder_ / "localtime.new";
+        std::ofstream(fresh) << zone << '\n';
+        std::filesystem::rename(fresh, localTime_);
+    }
+    // What the clock display shows for the time of day now.
+    static std::string clockNow() {
+        const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        return toUtf8(fullWidth(Cp932(now.toStdString())));
+    }
+
+    std::filesystem::path localTime_;
+
+  private:
+    std::optional<std::string> previousZone_;
+    std::filesystem::path folder_;
+};
+
+TEST_F(TimeZoneChange, TheDisplaysFollowANewTimeZoneWithinASecond) {
+    NoSound sound;
+    QtFormsRuntime runtime(sound, systemClock(), std::make_unique<SystemTimeJumps>(localTime_));
+    runtime.load(mainForm(), {});
+    ClockDisplays displays(runtime);
+    ASSERT_TRUE(withinASecond(runtime, [&] { return displays.clock() == clockNow(); }));
+    setZone("JST-9");
+    const std::string before = displays.clock();
+    replaceLocalTime("JST-9");
+    // Nine hours on: the hours differ whatever the minute.
+    EXPECT_TRUE(withinASecond(runtime, [&] { return displays.clock() == clockNow(); }));
+    EXPECT_NE(displays.clock(), before);
+}
+
+}  // namespace
+}  // namespace zorabo
