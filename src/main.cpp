@@ -11,6 +11,7 @@
 // there, and its wave files are looked for there, then in the installed program's data folder.
 int main(int argc, char** argv) {
     zorabo::choosePlatform();
+    zorabo::prepareEnvironment();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
     const std::filesystem::path installedData =

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QtGlobal>
 
 #include "runtime/qt/form_fonts.h"
 #include "runtime/qt/stopwatch_icon.h"
@@ -17,6 +18,12 @@ void choosePlatform() {
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     } else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    }
+}
+
+void prepareEnvironment() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
     }
 }
 

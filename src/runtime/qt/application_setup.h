@@ -2,6 +2,13 @@
 
 namespace zorabo {
 
+// What the window system connection needs to know before the QApplication exists: the
+// window is drawn through the X connection itself, not through shared memory, so that a
+// repaint needs no round trip to the X server (with shared memory each one waits for the
+// server to have read the previous image). The form's repaints are a few small boxes.
+// Whatever the user set in the environment stays.
+void prepareEnvironment();
+
 // What the application needs before the form is built: one widget style everywhere (the
 // form's boxes are sized for it), the font substitutions, the icon and the desktop entry
 // the window belongs to. Needs a QApplication.

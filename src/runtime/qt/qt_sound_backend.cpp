@@ -4,6 +4,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -16,23 +17,31 @@ namespace {
 class QtSound : public Sound {
   public:
     QtSound(const std::filesystem::path& file, std::int64_t lengthMs, MillisecondClock now)
-        : timing_(lengthMs, std::move(now)) {
-        effect_.setSource(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
-    }
+        : source_(QUrl::fromLocalFile(QFile::decodeName(file.c_str()))),
+          timing_(lengthMs, std::move(now)) {}
 
     void playFromStart() override {
-        effect_.stop();  // play() alone is not documented to restart a playing effect
-        effect_.play();
+        // The sound output (its libraries' state, the connection to the sound server and
+        // its thread) is set up at the first sound, not for a timer that never sounds.
+        if (!effect_) {
+            effect_ = std::make_unique<QSoundEffect>();
+            effect_->setSource(source_);
+        }
+        effect_->stop();  // play() alone is not documented to restart a playing effect
+        effect_->play();
         timing_.playFromStart();
     }
     [[nodiscard]] bool playing() const override { return timing_.playing(); }
     void stop() override {
-        effect_.stop();
+        if (effect_) {
+            effect_->stop();
+        }
         timing_.stop();
     }
 
   private:
-    QSoundEffect effect_;
+    QUrl source_;
+    std::unique_ptr<QSoundEffect> effect_;
     TimedSound timing_;
 };
 
