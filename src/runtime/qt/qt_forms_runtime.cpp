@@ -18,6 +18,7 @@
 
 #include "runtime/error_report.h"
 #include "runtime/qt/control_widgets.h"
+#include "runtime/qt/display_text.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/screen_units.h"
 #include "runtime/screen_fit.h"
@@ -111,7 +112,7 @@ void QtFormsRuntime::showText(int index, const Cp932& text) {
     if (index == kFormIndex) {
         target.setWindowTitle(shown);
     } else if (auto* label = qobject_cast<QLabel*>(&target)) {
-        label->setText(shown);
+        setLabelText(*label, shown);
     } else if (auto* field = qobject_cast<QLineEdit*>(&target)) {
         field->setText(shown);
     } else {
