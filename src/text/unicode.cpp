@@ -1,12 +1,11 @@
 #include "text/unicode.h"
 
 #include <iconv.h>
-#include <unicode/translit.h>
+#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <stdexcept>
 
 namespace zorabo {
@@ -54,23 +53,38 @@ class Converter {
     iconv_t descriptor_;
 };
 
-// ICU's half-width to full-width folding. It gives the voiced sound marks as combining
-// characters, which code page 932 has only in their spacing forms.
-icu::Transliterator& widthFolding() {
-    thread_local const std::unique_ptr<icu::Transliterator> folding = [] {
-        UParseError where{};
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> created(icu::Transliterator::createFromRules(
-            "zorabo-full-width",
-            icu::UnicodeString::fromUTF8(
-                ":: Halfwidth-Fullwidth; \\u3099 > \\u309B; \\u309A > \\u309C;"),
-            UTRANS_FORWARD, where, status));
-        if (U_FAILURE(status) || !created) {
-            throw std::runtime_error(std::string("no width folding: ") + u_errorName(status));
-        }
-        return created;
-    }();
-    return *folding;
+// The forms of the Halfwidth and Fullwidth Forms block: the printable ASCII characters
+// have theirs at a fixed distance, the space has the ideographic space.
+constexpr char16_t kAsciiFirst = u'!';
+constexpr char16_t kAsciiLast = u'~';
+constexpr char16_t kFullWidthOffset = u'\uFF01' - kAsciiFirst;
+constexpr char16_t kIdeographicSpace = u'\u3000';
+
+// The half-width katakana, their punctuation and their sound marks.
+constexpr char16_t kHalfWidthKanaFirst = u'\uFF61';
+constexpr char16_t kHalfWidthKanaLast = u'\uFF9F';
+
+bool isHalfWidthKana(char16_t c) {
+    return c >= kHalfWidthKanaFirst && c <= kHalfWidthKanaLast;
+}
+
+// Unicode's compatibility composition gives a run of half-width kana its ordinary forms,
+// a kana and its voiced sound mark the voiced kana. A mark it cannot join to its kana is
+// left as a combining character, which code page 932 has only in its spacing form.
+void widenKana(const icu::UnicodeString& run, icu::UnicodeString& output) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* compatibility = icu::Normalizer2::getNFKCInstance(status);
+    icu::UnicodeString composed;
+    if (U_SUCCESS(status)) {
+        compatibility->normalize(run, composed, status);
+    }
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("no compatibility composition: ") +
+                                 u_errorName(status));
+    }
+    composed.findAndReplace(icu::UnicodeString(u'\u3099'), icu::UnicodeString(u'\u309B'));
+    composed.findAndReplace(icu::UnicodeString(u'\u309A'), icu::UnicodeString(u'\u309C'));
+    output += composed;
 }
 
 }  // namespace
@@ -82,10 +96,27 @@ std::optional<Cp932> fullWidthForm(const Cp932& singleByteText) {
     if (!decoder.convert(rest, utf8)) {
         return std::nullopt;
     }
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
-    widthFolding().transliterate(text);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    icu::UnicodeString wide;
+    for (int32_t i = 0; i < text.length();) {
+        const char16_t c = text[i];
+        if (isHalfWidthKana(c)) {
+            const int32_t runStart = i;
+            while (i < text.length() && isHalfWidthKana(text[i])) {
+                ++i;
+            }
+            widenKana(text.tempSubStringBetween(runStart, i), wide);
+            continue;
+        }
+        if (c >= kAsciiFirst && c <= kAsciiLast) {
+            wide += static_cast<char16_t>(c + kFullWidthOffset);
+        } else {
+            wide += c == u' ' ? kIdeographicSpace : c;
+        }
+        ++i;
+    }
     std::string folded;
-    text.toUTF8String(folded);
+    wide.toUTF8String(folded);
     return toCp932(folded);
 }
 

@@ -14,10 +14,10 @@ namespace zorabo {
 [[nodiscard]] std::optional<Cp932> toCp932(std::string_view utf8);
 [[nodiscard]] std::string toUtf8(const Cp932& text);
 
-// The full-width form of a text of single-byte characters, by Unicode's width folding
-// (ASCII to its full-width forms, half-width katakana to their ordinary forms, a kana and
-// its voiced sound mark to the voiced kana); nullopt when the text or its full-width form
-// is not code page 932.
+// The full-width form of a text of single-byte characters: ASCII to its full-width forms,
+// half-width katakana by Unicode's compatibility composition to their ordinary forms (a kana
+// and its voiced sound mark to the voiced kana); nullopt when the text or its full-width
+// form is not code page 932.
 [[nodiscard]] std::optional<Cp932> fullWidthForm(const Cp932& singleByteText);
 
 }  // namespace zorabo
