@@ -68,6 +68,13 @@ bool isHalfWidthKana(char16_t c) {
     return c >= kHalfWidthKanaFirst && c <= kHalfWidthKanaLast;
 }
 
+char16_t widenAscii(char16_t c) {
+    if (c == u' ') {
+        return kIdeographicSpace;
+    }
+    return c >= kAsciiFirst && c <= kAsciiLast ? static_cast<char16_t>(c + kFullWidthOffset) : c;
+}
+
 // Unicode's compatibility composition gives a run of half-width kana its ordinary forms,
 // a kana and its voiced sound mark the voiced kana. A mark it cannot join to its kana is
 // left as a combining character, which code page 932 has only in its spacing form.
@@ -99,21 +106,16 @@ std::optional<Cp932> fullWidthForm(const Cp932& singleByteText) {
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
     icu::UnicodeString wide;
     for (int32_t i = 0; i < text.length();) {
-        const char16_t c = text[i];
-        if (isHalfWidthKana(c)) {
-            const int32_t runStart = i;
-            while (i < text.length() && isHalfWidthKana(text[i])) {
-                ++i;
-            }
-            widenKana(text.tempSubStringBetween(runStart, i), wide);
-            continue;
+        int32_t kanaEnd = i;
+        while (kanaEnd < text.length() && isHalfWidthKana(text[kanaEnd])) {
+            ++kanaEnd;
         }
-        if (c >= kAsciiFirst && c <= kAsciiLast) {
-            wide += static_cast<char16_t>(c + kFullWidthOffset);
+        if (kanaEnd > i) {
+            widenKana(text.tempSubStringBetween(i, kanaEnd), wide);
+            i = kanaEnd;
         } else {
-            wide += c == u' ' ? kIdeographicSpace : c;
+            wide += widenAscii(text[i++]);
         }
-        ++i;
     }
     std::string folded;
     wide.toUTF8String(folded);

@@ -118,8 +118,11 @@ TEST(FullWidth, HalfWidthKatakanaBecomeTheirOrdinaryForms) {
         {"\xA6\xA7\xAF", "ヲァッ"},
         // A kana and its voiced sound mark are one voiced kana.
         {"\xB6\xDE\xCA\xDF", "ガパ"},
-        // A mark with no kana before it is the spacing mark.
+        {"\xB3\xDE", "ヴ"},
+        // A mark with no kana before it, or after a kana that has no voiced form in the
+        // code page, is the spacing mark.
         {"1\xDE\xDF", "１゛゜"},
+        {"\xB1\xDE\xDC\xDE", "ア゛ワ゛"},
         {"12:\xBC\xDE", "１２：ジ"},
     };
     for (const auto& c : cases) {
