@@ -19,6 +19,7 @@ add_executable(qt_runtime_test
     gui/runtime_events_test.cpp
     gui/runtime_loop_test.cpp
     gui/screen_units_test.cpp
+    gui/stopwatch_icon_test.cpp
     gui/wall_clock_trigger_test.cpp
 )
 target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)

@@ -1,8 +1,10 @@
 #include "runtime/qt/stopwatch_icon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -76,12 +78,41 @@ QImage stopwatchImage(int size) {
     return image;
 }
 
-QIcon stopwatchIcon() {
-    QIcon icon;
-    for (const int size : kIconSizes) {
-        icon.addPixmap(QPixmap::fromImage(stopwatchImage(size)));
+namespace {
+// Draws the icon when a size of it is asked for, instead of keeping a pixmap of every size
+// for as long as the program runs: the window system takes the sizes once, when the window
+// is created.
+class StopwatchIconEngine final : public QIconEngine {
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode /*mode*/,
+               QIcon::State /*state*/) override {
+        const int size = std::min(rect.width(), rect.height());
+        const QPoint corner(rect.x() + (rect.width() - size) / 2,
+                            rect.y() + (rect.height() - size) / 2);
+        painter->drawImage(corner, stopwatchImage(size));
     }
-    return icon;
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        return QPixmap::fromImage(stopwatchImage(std::min(size.width(), size.height())));
+    }
+
+    [[nodiscard]] QList<QSize> availableSizes(QIcon::Mode /*mode*/,
+                                              QIcon::State /*state*/) override {
+        QList<QSize> sizes;
+        for (const int size : kIconSizes) {
+            sizes.append(QSize(size, size));
+        }
+        return sizes;
+    }
+
+    [[nodiscard]] QIconEngine* clone() const override { return new StopwatchIconEngine; }
+
+    [[nodiscard]] QString key() const override { return QStringLiteral("zorabo-stopwatch"); }
+};
+}  // namespace
+
+QIcon stopwatchIcon() {
+    return QIcon(new StopwatchIconEngine);
 }
 
 }  // namespace zorabo
