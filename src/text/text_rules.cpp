@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "text/unicode.h"
 
@@ -156,7 +157,9 @@ Cp932 numberText(double wholeNumber) {
     return Cp932(std::string(buffer.data(), end));
 }
 
-Cp932 fullWidth(const Cp932& text) {
+namespace {
+
+Cp932 widened(const Cp932& text) {
     const std::string_view bytes = text.bytes();
     std::string result;
     // Runs of single-byte characters are folded together, so that a half-width kana keeps
@@ -183,6 +186,25 @@ Cp932 fullWidth(const Cp932& text) {
     }
     widenRun(bytes.substr(runStart));
     return Cp932(std::move(result));
+}
+
+// How many texts fullWidth remembers the full-width forms of: the fields of the clock's
+// read-out ("00" to "59") and the pages around the current one fit.
+constexpr std::size_t kRememberedForms = 128;
+
+}  // namespace
+
+Cp932 fullWidth(const Cp932& text) {
+    // The read-outs ask for the same few forms second after second; the folding costs much
+    // more than looking them up.
+    thread_local std::unordered_map<std::string, Cp932> remembered;
+    if (const auto found = remembered.find(text.bytes()); found != remembered.end()) {
+        return found->second;
+    }
+    if (remembered.size() >= kRememberedForms) {
+        remembered.clear();
+    }
+    return remembered.emplace(text.bytes(), widened(text)).first->second;
 }
 
 Cp932 trimBlanks(const Cp932& text) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace zorabo {
 namespace {
@@ -14,15 +16,14 @@ namespace {
 constexpr const char* kCodePage = "CP932";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// One conversion descriptor of the system's converter, closed when it goes out of scope.
+// A conversion by the system's converter. Opening a descriptor looks the conversion up
+// anew each time, so each thread keeps one per direction open for the program's life.
 class Converter {
   public:
-    Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
-        if (descriptor_ == kNoDescriptor) {
-            throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
-        }
+    Converter(const char* to, const char* from) : descriptor_(opened(to, from)) {
+        // Back to the initial state, whatever the last conversion left.
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
     }
-    ~Converter() { iconv_close(descriptor_); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
@@ -49,7 +50,41 @@ class Converter {
     }
 
   private:
-    static inline const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+    // A descriptor closed when its thread ends.
+    class Descriptor {
+      public:
+        Descriptor(const char* to, const char* from)
+            : to_(to), from_(from), descriptor_(iconv_open(to, from)) {
+            if (descriptor_ == kNoDescriptor) {
+                throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
+            }
+        }
+        ~Descriptor() { iconv_close(descriptor_); }
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+
+        [[nodiscard]] bool converts(std::string_view to, std::string_view from) const {
+            return to == to_ && from == from_;
+        }
+        [[nodiscard]] iconv_t get() const { return descriptor_; }
+
+      private:
+        static inline const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+        std::string to_;
+        std::string from_;
+        iconv_t descriptor_;
+    };
+
+    static iconv_t opened(const char* to, const char* from) {
+        thread_local std::vector<std::unique_ptr<Descriptor>> open;
+        for (const auto& descriptor : open) {
+            if (descriptor->converts(to, from)) {
+                return descriptor->get();
+            }
+        }
+        return open.emplace_back(std::make_unique<Descriptor>(to, from))->get();
+    }
+
     iconv_t descriptor_;
 };
 
