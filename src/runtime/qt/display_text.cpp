@@ -1,7 +1,6 @@
 #include "runtime/qt/display_text.h"
 
 #include <QFontMetrics>
-#include <QTextLayout>
 #include <QVariant>
 #include <optional>
 
@@ -9,27 +8,16 @@ namespace zorabo {
 
 namespace {
 
-// A one-line text laid out in a font: its width, and where each character starts.
-class LineLayout {
-  public:
-    LineLayout(const QString& text, const QFont& font) : layout_(text, font) {
-        QTextOption option;
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout_.setTextOption(option);
-        layout_.beginLayout();
-        line_ = layout_.createLine();
-        layout_.endLayout();
+// Where a character of a one-line text starts: the advances of the characters before it,
+// each on its own. Shaping the whole text would place them within a pixel or two of that
+// (kerning), which the margin around a change covers.
+int startOf(const QFontMetrics& metrics, const QString& text, qsizetype position) {
+    int x = 0;
+    for (qsizetype i = 0; i < position; ++i) {
+        x += metrics.horizontalAdvance(text[i]);
     }
-
-    [[nodiscard]] int width() const { return qRound(line_.naturalTextWidth()); }
-    [[nodiscard]] int startOf(qsizetype position) const {
-        return qRound(line_.cursorToX(static_cast<int>(position)));
-    }
-
-  private:
-    QTextLayout layout_;
-    QTextLine line_;
-};
+    return x;
+}
 
 // The width of the text a label shows, kept with the label: the next change needs it, and
 // laying the text out again would cost as much as the change itself.
@@ -53,15 +41,15 @@ std::optional<int> rememberedWidth(const QLabel& label, const QString& text) {
 }
 
 // The area of the label where `before` and `after` differ, when everything else of the
-// text is drawn where it was; `after` is laid out in `layout`.
+// text is drawn where it was; `after` is `width` wide.
 std::optional<QRect> changedArea(const QLabel& label, const QString& before, const QString& after,
-                                 const LineLayout& layout) {
-    const int width = layout.width();
+                                 int width) {
     if (before.size() != after.size()) {
         return std::nullopt;
     }
+    const QFontMetrics metrics = label.fontMetrics();
     const std::optional<int> beforeWidth = rememberedWidth(label, before);
-    if ((beforeWidth ? *beforeWidth : LineLayout(before, label.font()).width()) != width) {
+    if ((beforeWidth ? *beforeWidth : metrics.horizontalAdvance(before)) != width) {
         return std::nullopt;
     }
     qsizetype first = 0;
@@ -81,9 +69,9 @@ std::optional<QRect> changedArea(const QLabel& label, const QString& before, con
     }
     // A character's ink may reach beyond its advance, and the alignment rounds: a margin
     // of a character's average width on each side covers both.
-    const int margin = label.fontMetrics().averageCharWidth();
-    const int from = left + layout.startOf(first) - margin;
-    const int to = left + layout.startOf(end) + margin;
+    const int margin = metrics.averageCharWidth();
+    const int from = left + startOf(metrics, after, first) - margin;
+    const int to = left + startOf(metrics, after, end) + margin;
     return QRect(QPoint(from, contents.top()), QPoint(to, contents.bottom()))
         .intersected(label.rect());
 }
@@ -105,10 +93,9 @@ void setLabelText(QLabel& label, const QString& text) {
         label.setText(text);
         return;
     }
-    const LineLayout layout(text, label.font());
-    const std::optional<QRect> changed = changedArea(label, before, text, layout);
-    label.setProperty(kShownWidth,
-                      QVariant::fromValue(ShownWidth{text, label.font(), layout.width()}));
+    const int width = label.fontMetrics().horizontalAdvance(text);
+    const std::optional<QRect> changed = changedArea(label, before, text, width);
+    label.setProperty(kShownWidth, QVariant::fromValue(ShownWidth{text, label.font(), width}));
     if (!changed || !label.updatesEnabled()) {
         label.setText(text);
         return;
