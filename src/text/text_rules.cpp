@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "text/unicode.h"
 
@@ -159,19 +159,47 @@ Cp932 numberText(double wholeNumber) {
 
 namespace {
 
-Cp932 widened(const Cp932& text) {
+bool isAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// The full-width form of one character of a run, or the character itself where it has none.
+Cp932 widenedAlone(char c) {
+    return fullWidthForm(Cp932(std::string(1, c))).value_or(Cp932(std::string(1, c)));
+}
+
+// An ASCII character's full-width form depends on no neighbour: each is folded once. The
+// read-outs ask for the same digits second after second, and the folding costs far more
+// than the look-up.
+const Cp932& widenedAscii(char c) {
+    thread_local std::array<std::optional<Cp932>, 0x80> folded;
+    std::optional<Cp932>& form = folded[static_cast<unsigned char>(c)];
+    if (!form) {
+        form = widenedAlone(c);
+    }
+    return *form;
+}
+
+}  // namespace
+
+Cp932 fullWidth(const Cp932& text) {
     const std::string_view bytes = text.bytes();
     std::string result;
     // Runs of single-byte characters are folded together, so that a half-width kana keeps
     // its voiced sound mark; a character with no full-width form is kept as it is.
     const auto widenRun = [&](std::string_view run) {
+        if (std::all_of(run.begin(), run.end(), isAscii)) {
+            for (const char c : run) {
+                result += widenedAscii(c).bytes();
+            }
+            return;
+        }
         if (const auto wide = fullWidthForm(Cp932(std::string(run)))) {
             result += wide->bytes();
             return;
         }
         for (const char c : run) {
-            result +=
-                fullWidthForm(Cp932(std::string(1, c))).value_or(Cp932(std::string(1, c))).bytes();
+            result += widenedAlone(c).bytes();
         }
     };
     std::size_t runStart = 0;
@@ -186,25 +214,6 @@ Cp932 widened(const Cp932& text) {
     }
     widenRun(bytes.substr(runStart));
     return Cp932(std::move(result));
-}
-
-// How many texts fullWidth remembers the full-width forms of: the fields of the clock's
-// read-out ("00" to "59") and the pages around the current one fit.
-constexpr std::size_t kRememberedForms = 128;
-
-}  // namespace
-
-Cp932 fullWidth(const Cp932& text) {
-    // The read-outs ask for the same few forms second after second; the folding costs much
-    // more than looking them up.
-    thread_local std::unordered_map<std::string, Cp932> remembered;
-    if (const auto found = remembered.find(text.bytes()); found != remembered.end()) {
-        return found->second;
-    }
-    if (remembered.size() >= kRememberedForms) {
-        remembered.clear();
-    }
-    return remembered.emplace(text.bytes(), widened(text)).first->second;
 }
 
 Cp932 trimBlanks(const Cp932& text) {

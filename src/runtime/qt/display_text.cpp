@@ -3,20 +3,26 @@
 #include <QFontMetrics>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 namespace zorabo {
 
 namespace {
 
-// Where a character of a one-line text starts: the advances of the characters before it,
-// each on its own. Shaping the whole text would place them within a pixel or two of that
-// (kerning), which the margin around a change covers.
-int startOf(const QFontMetrics& metrics, const QString& text, qsizetype position) {
+// Where the characters at `first` and at `end` of a one-line text start: the advances of
+// the characters before them, each on its own. Shaping the whole text would place them
+// within a pixel or two of that (kerning), which the margin around a change covers.
+std::pair<int, int> startsOf(const QFontMetrics& metrics, const QString& text, qsizetype first,
+                             qsizetype end) {
     int x = 0;
-    for (qsizetype i = 0; i < position; ++i) {
+    int atFirst = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (i == first) {
+            atFirst = x;
+        }
         x += metrics.horizontalAdvance(text[i]);
     }
-    return x;
+    return {atFirst, x};
 }
 
 // The width of the text a label shows, kept with the label: the next change needs it, and
@@ -70,8 +76,9 @@ std::optional<QRect> changedArea(const QLabel& label, const QString& before, con
     // A character's ink may reach beyond its advance, and the alignment rounds: a margin
     // of a character's average width on each side covers both.
     const int margin = metrics.averageCharWidth();
-    const int from = left + startOf(metrics, after, first) - margin;
-    const int to = left + startOf(metrics, after, end) + margin;
+    const auto [firstStart, endStart] = startsOf(metrics, after, first, end);
+    const int from = left + firstStart - margin;
+    const int to = left + endStart + margin;
     return QRect(QPoint(from, contents.top()), QPoint(to, contents.bottom()))
         .intersected(label.rect());
 }

@@ -9,6 +9,9 @@ using std::chrono::milliseconds;
 constexpr milliseconds kMinute = std::chrono::minutes(1);
 // While a timer ticks once a second, its first tick after the change comes within this.
 constexpr milliseconds kAfterTheTick{1100};
+// How long before the change, timed on the steady clock, the ticks look at the time of day:
+// far more than the two clocks can part in a minute.
+constexpr milliseconds kLookAhead{1000};
 }  // namespace
 
 MinuteTrigger::MinuteTrigger(const Clock& clock, std::function<void()> due)
@@ -34,7 +37,9 @@ void MinuteTrigger::stop() {
 }
 
 void MinuteTrigger::timerTicked() {
-    if (started_ && minuteOfDay() != minute_) {
+    // Reading the time of day has the system check the time zone's file: only the ticks
+    // from shortly before the change on look.
+    if (started_ && clock_.now() >= lookFrom_ && minuteOfDay() != minute_) {
         takeChange();
         arm();
     }
@@ -74,6 +79,7 @@ void MinuteTrigger::arm() {
     }
     const milliseconds intoMinute = clock_.timeOfDay() % kMinute;
     const milliseconds untilChange = kMinute - intoMinute;
+    lookFrom_ = clock_.now() + untilChange - kLookAhead;
     wake_.start(ticking_ ? untilChange + kAfterTheTick : untilChange);
 }
 

@@ -32,7 +32,8 @@ class MinuteTrigger {
     const Clock& clock_;
     std::function<void()> due_;
     QTimer wake_;
-    long long minute_ = -1;  // the minute of the time of day at the last look
+    long long minute_ = -1;                 // the minute of the time of day at the last look
+    Clock::Steady::time_point lookFrom_{};  // a tick looks from here on
     bool started_ = false;
     bool ticking_ = false;
 };
