@@ -90,8 +90,8 @@ class ScriptedInputPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "scripted_input.json")
 
   public:
-    QObject* create(const QString& key, const QString& specification) override {
-        return key == u"zoraboscript" ? new ScriptedInput(specification) : nullptr;
+    QObject* create(const QString& key, const QString& script) override {
+        return key == u"zoraboscript" ? new ScriptedInput(script) : nullptr;
     }
 };
 
