@@ -10,7 +10,7 @@ set(sound_dir ${CMAKE_CURRENT_LIST_DIR}/sound)
 set(sound_test_environment ASAN_OPTIONS=detect_leaks=0)
 
 add_library(zorabo_sound_probe STATIC ${sound_dir}/envelope.cpp)
-target_include_directories(zorabo_sound_probe PUBLIC ${sound_dir} ${CMAKE_CURRENT_LIST_DIR}/unit)
+target_include_directories(zorabo_sound_probe PUBLIC ${sound_dir})
 target_link_libraries(zorabo_sound_probe PUBLIC zorabo_test_support)
 
 find_package(Qt6 REQUIRED COMPONENTS Multimedia Test)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "end_to_end.h"
+#include "scratch_folder.h"
 
 namespace zorabo::support {
 namespace {
@@ -19,6 +20,22 @@ class EndToEnd : public EndToEndTest<> {
         const QImage image = timer->screenshot(true);
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QString::fromStdString((artifactFolder() / name).string())));
+    }
+
+    // The timer shows its error report, saying what it was told to, and ends non-zero when
+    // the report's button is pressed.
+    void expectErrorReportThatEndsTheProgram(const std::string& saying, const char* screenshot) {
+        EXPECT_TRUE(
+            eventually([&] { return timer->errorOutput().find(saying) != std::string::npos; },
+                       milliseconds(5000)))
+            << timer->errorOutput();
+        saveScreenshot(screenshot);
+        // The report's button takes Enter, once the report is the active window.
+        ASSERT_TRUE(timer->waitUntilActive());
+        timer->press("Return");
+        const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_NE(*exitCode, 0);
     }
 };
 
@@ -90,43 +107,19 @@ TEST_F(EndToEnd, CtrlQAwayFromStartDoesNotQuit) {
 TEST_F(EndToEnd, AMalformedSettingsFileEndsWithTheErrorReport) {
     timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n", noSound.environment());
     ASSERT_TRUE(timer->start());
-    EXPECT_TRUE(
-        eventually([&] { return timer->errorOutput().find("実行時エラー") != std::string::npos; },
-                   milliseconds(5000)))
-        << timer->errorOutput();
-    saveScreenshot("error-report.png");
-    // The report's button takes Enter, once the report is the active window.
-    ASSERT_TRUE(timer->waitUntilActive());
-    timer->press("Return");
-    const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-    ASSERT_TRUE(exitCode.has_value());
-    EXPECT_NE(*exitCode, 0);
+    expectErrorReportThatEndsTheProgram("実行時エラー", "error-report.png");
 }
 
 TEST_F(EndToEnd, ASettingsFileThatIsAFifoEndsWithTheErrorReportAtOnce) {
     timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
     ASSERT_EQ(::mkfifo((timer->folder() / "QX.INI").c_str(), 0644), 0);
     ASSERT_TRUE(timer->start());
-    EXPECT_TRUE(eventually(
-        [&] { return timer->errorOutput().find("not a regular file") != std::string::npos; },
-        milliseconds(5000)))
-        << timer->errorOutput();
-    saveScreenshot("fifo-error-report.png");
-    ASSERT_TRUE(timer->waitUntilActive());
-    timer->press("Return");
-    const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-    ASSERT_TRUE(exitCode.has_value());
-    EXPECT_NE(*exitCode, 0);
+    expectErrorReportThatEndsTheProgram("not a regular file", "fifo-error-report.png");
 }
 
 TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFolder) {
-    char folder[] = "/tmp/zorabo-install-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::filesystem::path prefix(folder);
-    const struct RemovedAtTheEnd {
-        std::filesystem::path path;
-        ~RemovedAtTheEnd() { std::filesystem::remove_all(path); }
-    } removed{prefix};
+    const ScratchFolder installFolder("zorabo-install");
+    const std::filesystem::path& prefix = installFolder.path();
     const Output installed =
         runToEnd({ZORABO_CMAKE, "--install", ZORABO_BUILD_FOLDER, "--prefix", prefix.string()},
                  environmentWith({}), milliseconds(60000));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "sound_server.h"
 #include "timer_under_test.h"
 #include "wayland_session.h"
@@ -37,13 +38,8 @@ class OnWayland : public testing::Test {
 // no seat: a scripted input device in the program clicks START, waits for the run to reach
 // its end page and asks the window to close, as the compositor's close does.
 TEST_F(OnWayland, AShortRunEndsAndTheSavedLineKeepsThePositionRead) {
-    char made[] = "/tmp/zorabo-run-XXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr);
-    const std::filesystem::path folder(made);
-    const struct RemovedAtTheEnd {
-        std::filesystem::path path;
-        ~RemovedAtTheEnd() { std::filesystem::remove_all(path); }
-    } removed{folder};
+    const ScratchFolder runFolder("zorabo-run");
+    const std::filesystem::path& folder = runFolder.path();
     std::ofstream(folder / "QX.INI", std::ios::binary) << "321,123,1,3,1,0,\"00:00\"\r\n";
 
     std::vector<std::string> changes = noSound.environment();

@@ -50,13 +50,9 @@ std::filesystem::path artifactFolder() {
 TimerUnderTest::TimerUnderTest(const XSession& x, const std::optional<std::string>& settings,
                                const std::vector<std::string>& environment)
     : x_(x),
+      folder_("zorabo-run"),
       command_{ZORABO_PROGRAM},
       environment_(changedEnvironment(x.environment(), environment)) {
-    char folder[] = "/tmp/zorabo-run-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    folder_ = folder;
     if (settings) {
         std::ofstream(folder_ / "QX.INI", std::ios::binary) << *settings;
     }
@@ -70,14 +66,12 @@ void TimerUnderTest::startWith(std::vector<std::string> command,
 
 TimerUnderTest::~TimerUnderTest() {
     program_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 bool TimerUnderTest::start() {
     program_ = std::make_unique<ChildProcess>(Spawn{.args = command_,
                                                     .environment = environment_,
-                                                    .folder = folder_.string(),
+                                                    .folder = folder_.path().string(),
                                                     .errorFile = (folder_ / "stderr").string()});
     const bool shown = eventually(
         [this] {

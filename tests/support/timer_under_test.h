@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 #include "x_session.h"
 
 namespace zorabo::support {
@@ -63,7 +64,7 @@ class TimerUnderTest {
     [[nodiscard]] std::optional<std::string> settingsFile() const;
     [[nodiscard]] std::string errorOutput() const;
     [[nodiscard]] const std::string& windowId() const { return window_; }
-    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_.path(); }
 
   private:
     struct FrameExtents {
@@ -72,7 +73,7 @@ class TimerUnderTest {
     [[nodiscard]] FrameExtents frameExtents() const;
 
     const XSession& x_;
-    std::filesystem::path folder_;
+    ScratchFolder folder_;
     std::vector<std::string> command_;
     std::vector<std::string> environment_;
     std::unique_ptr<ChildProcess> program_;
