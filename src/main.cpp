@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <filesystem>
+#include <system_error>
 
 #include "app/shell.h"
 #include "runtime/qt/application_setup.h"
@@ -9,16 +10,21 @@
 
 // The timer on the real window, working in the current directory: its settings file is
 // there, and its wave files are looked for there, then in the installed program's data folder.
+// Its sound output module is beside the program when it is built, in a folder of its own
+// when it is installed.
 int main(int argc, char** argv) {
     zorabo::choosePlatform();
     zorabo::prepareEnvironment();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
-    const std::filesystem::path installedData =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-        ZORABO_DATA_FROM_BINARY;
+    const std::filesystem::path programFolder =
+        QCoreApplication::applicationDirPath().toStdString();
+    std::filesystem::path soundOutput = programFolder / ZORABO_SOUND_OUTPUT;
+    if (std::error_code error; !std::filesystem::exists(soundOutput, error)) {
+        soundOutput = programFolder / ZORABO_MODULES_FROM_BINARY / ZORABO_SOUND_OUTPUT;
+    }
     const std::filesystem::path folder = std::filesystem::current_path();
-    zorabo::QtSoundBackend sound({folder, installedData});
+    zorabo::QtSoundBackend sound(soundOutput, {folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
     return zorabo::runProgram(runtime, folder);

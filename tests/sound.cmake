@@ -13,12 +13,14 @@ add_library(zorabo_sound_probe STATIC ${sound_dir}/envelope.cpp)
 target_include_directories(zorabo_sound_probe PUBLIC ${sound_dir})
 target_link_libraries(zorabo_sound_probe PUBLIC zorabo_test_support)
 
-find_package(Qt6 REQUIRED COMPONENTS Multimedia Test)
+find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(qt_sound_backend_test ${sound_dir}/qt_sound_backend_test.cpp)
 target_link_libraries(qt_sound_backend_test PRIVATE
     zorabo_qt zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
 target_compile_definitions(qt_sound_backend_test PRIVATE
-    ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+    ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    ZORABO_SOUND_OUTPUT="$<TARGET_FILE:zorabo_sound_output>")
+add_dependencies(qt_sound_backend_test zorabo_sound_output)
 add_test(NAME qt_sound_backend_without_server
     COMMAND qt_sound_backend_test --gtest_filter=QtSoundBackendTest.*)
 add_test(NAME qt_sound_backend_plays

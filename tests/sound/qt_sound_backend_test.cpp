@@ -39,7 +39,7 @@ class QtSoundBackendTest : public ::testing::Test {
     std::filesystem::path first = folders / "current";
     std::filesystem::path second = folders / "data";
     std::int64_t now = 5000;
-    QtSoundBackend backend{{first, second}, [this] { return now; }};
+    QtSoundBackend backend{ZORABO_SOUND_OUTPUT, {first, second}, [this] { return now; }};
 };
 
 // How long a sound plays by the backend's clock, up to 2 s.
@@ -102,6 +102,15 @@ TEST_F(QtSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
     QTest::qWait(100);
     ding.reset();  // closing a playing sound
     QTest::qWait(100);
+}
+
+TEST_F(QtSoundBackendTest, WithoutItsOutputModuleASoundStillPlaysForItsLength) {
+    writeSilentWave(first / "DING.WAV", 300);
+    QtSoundBackend withoutOutput{folders / "missing.so", {first}, [this] { return now; }};
+    auto ding = withoutOutput.open("DING.WAV");
+    ASSERT_TRUE(ding);
+    EXPECT_EQ(playingTime(*ding, now), 300);
+    EXPECT_EQ(playingTime(*ding, now), 300);  // the failed load is not a lasting fault
 }
 
 // Plays the committed cues into the null sink of the test's own sound server and records it.
@@ -183,7 +192,7 @@ class QtSoundBackendRecorded : public ::testing::Test {
 
     static inline std::unique_ptr<SinkRecording> recording;
     std::size_t start = 0;
-    QtSoundBackend backend{{ZORABO_ASSETS_DIR}};
+    QtSoundBackend backend{ZORABO_SOUND_OUTPUT, {ZORABO_ASSETS_DIR}};
     std::unique_ptr<Sound> ding;
     std::unique_ptr<Sound> chime;
 };

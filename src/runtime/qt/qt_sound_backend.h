@@ -13,22 +13,26 @@
 
 namespace zorabo {
 
-// Sounds through Qt Multimedia, one sound effect for each opened file so that sounds can
-// overlap. A file name is looked for in each search folder in turn, exactly as written;
-// the first file of that name must be a wave file for the open to succeed. A sound is
-// loaded when it is opened and plays for the length its header gives: whether an output
-// device took it is never waited for, so a missing sound server costs nothing but the
-// sound.
+class SoundOutputModule;
+
+// Sounds through the sound output module (Qt Multimedia), loaded from `outputModule` at the
+// first sound. A file name is looked for in each search folder in turn, exactly as
+// written; the first file of that name must be a wave file for the open to succeed. A
+// sound is loaded when it is opened and plays for the length its header gives: whether
+// an output device took it is never waited for, so a missing sound server, or a module
+// that cannot be loaded, costs nothing but the sound.
 class QtSoundBackend : public SoundBackend {
   public:
-    explicit QtSoundBackend(std::vector<std::filesystem::path> searchFolders,
-                            MillisecondClock now = millisecondsOf(systemClock()));
+    QtSoundBackend(const std::filesystem::path& outputModule,
+                   std::vector<std::filesystem::path> searchFolders,
+                   MillisecondClock now = millisecondsOf(systemClock()));
 
     [[nodiscard]] std::unique_ptr<Sound> open(const std::string& fileName) override;
 
   private:
     [[nodiscard]] std::optional<std::filesystem::path> locate(const std::string& fileName) const;
 
+    std::shared_ptr<SoundOutputModule> output_;
     std::vector<std::filesystem::path> searchFolders_;
     MillisecondClock now_;
 };
