@@ -1,7 +1,7 @@
 #include "runtime/runtime_core.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 #include "runtime/error_report.h"
 
@@ -213,7 +213,7 @@ void RuntimeCore::showErrorReport(const RuntimeError& error) {
     ending_ = true;
     stopTimers();
     const std::string report = errorReportText(error);
-    std::cerr << report << std::endl;
+    std::fprintf(stderr, "%s\n", report.c_str());
     presentErrorReport(report);
 }
 

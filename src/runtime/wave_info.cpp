@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <ext/stdio_filebuf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <istream>
+#include <functional>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace zorabo {
 
@@ -18,17 +20,14 @@ constexpr std::uint16_t kFloat = 3;
 constexpr std::uint16_t kExtensible = 0xFFFE;
 constexpr std::uint32_t kFmtMinimumSize = 16;
 
-// Little-endian fields read from a stream whose size is known; every read past that
-// size, or failing for any other reason, makes the reader fail for good.
+// Reads `into.size()` bytes at an offset; false when they cannot all be read.
+using ReadAt = std::function<bool(std::uint64_t offset, std::span<char> into)>;
+
+// Little-endian fields read in turn from bytes whose number is known; every read past
+// that number, or failing for any other reason, makes the reader fail for good.
 class FieldReader {
   public:
-    explicit FieldReader(std::istream& in) : in_(in) {
-        in_.seekg(0, std::ios::end);
-        const auto end = in_.tellg();
-        in_.seekg(0, std::ios::beg);
-        size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-        ok_ = in_.good();
-    }
+    FieldReader(std::uint64_t size, ReadAt readAt) : size_(size), readAt_(std::move(readAt)) {}
 
     [[nodiscard]] bool ok() const { return ok_; }
     [[nodiscard]] std::uint64_t size() const { return size_; }
@@ -50,26 +49,24 @@ class FieldReader {
         if (offset > size_) {
             ok_ = false;
         }
-        if (ok_) {
-            in_.seekg(static_cast<std::streamoff>(offset));
-            ok_ = in_.good();
-        }
+        position_ = offset;
     }
 
   private:
-    void readBytes(std::streamsize n) {
+    void readBytes(std::size_t n) {
         bytes_.fill(0);
-        if (ok_) {
-            ok_ = static_cast<bool>(in_.read(bytes_.data(), n));
-        }
+        ok_ = ok_ && n <= size_ - std::min(position_, size_) &&
+              readAt_(position_, std::span(bytes_).first(n));
+        position_ += n;
     }
     [[nodiscard]] std::uint32_t byte(std::size_t i) const {
         return static_cast<unsigned char>(bytes_[i]);
     }
 
-    std::istream& in_;
-    std::uint64_t size_ = 0;
-    bool ok_ = false;
+    std::uint64_t size_;
+    ReadAt readAt_;
+    std::uint64_t position_ = 0;
+    bool ok_ = true;
     std::array<char, 4> bytes_{};
 };
 
@@ -93,10 +90,7 @@ void readFormat(FieldReader& r, WaveInfo& w) {
     w.bitsPerSample = r.u16();
 }
 
-}  // namespace
-
-std::optional<WaveInfo> readWaveInfo(std::istream& in) {
-    FieldReader r(in);
+std::optional<WaveInfo> readWaveInfo(FieldReader& r) {
     if (r.tag() != "RIFF") {
         return std::nullopt;
     }
@@ -133,20 +127,36 @@ std::optional<WaveInfo> readWaveInfo(std::istream& in) {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<WaveInfo> parseWaveInfo(std::string_view bytes) {
+    FieldReader r(bytes.size(), [bytes](std::uint64_t offset, std::span<char> into) {
+        bytes.copy(into.data(), into.size(), offset);
+        return true;
+    });
+    return readWaveInfo(r);
+}
+
 std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
-    // The buffer owns the descriptor from here on and closes it.
-    __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::in | std::ios::binary);
+    const struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uintmax_t>(status.st_size) > kCueFileLimit) {
         return std::nullopt;
     }
-    std::istream in(&buffer);
-    return readWaveInfo(in);
+    FieldReader r(static_cast<std::uint64_t>(status.st_size),
+                  [fd](std::uint64_t offset, std::span<char> into) {
+                      return ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset)) ==
+                             static_cast<ssize_t>(into.size());
+                  });
+    return readWaveInfo(r);
 }
 
 }  // namespace zorabo

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <istream>
 #include <optional>
+#include <string_view>
 
 namespace zorabo {
 
@@ -26,9 +26,9 @@ struct WaveInfo {
 // Reads the header of a wave file: the RIFF/WAVE signature, the "fmt " chunk and the size
 // of the "data" chunk after it, skipping any other chunk. Only uncompressed sound is taken
 // (integer PCM, float, or either in the extensible format), with a byte rate and block size
-// that agree with its channels, rate and sample width. Nothing when the stream is not such
-// a file or is truncated, that is, when a chunk it declares reaches past its end.
-[[nodiscard]] std::optional<WaveInfo> readWaveInfo(std::istream& in);
+// that agree with its channels, rate and sample width. Nothing when the bytes are not such
+// a file or are truncated, that is, when a chunk it declares reaches past their end.
+[[nodiscard]] std::optional<WaveInfo> parseWaveInfo(std::string_view bytes);
 
 // A cue is a short sound; a larger file (8 MiB is about 47 s of CD-quality stereo) is not
 // taken, so that nothing of it is read.

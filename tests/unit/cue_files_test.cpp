@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "cue_synthesis.h"
 #include "runtime/sim/wave_file.h"
@@ -40,8 +39,7 @@ TEST(CueFiles, EachIsAShortMono16BitCueEndingInAQuarterSecondOfSilence) {
         SCOPED_TRACE(cue.fileName);
         const std::string bytes = waveFileBytes(cue.samples, kCueSampleRate);
         EXPECT_LT(bytes.size(), 100'000u);
-        std::istringstream in(bytes);
-        const auto info = readWaveInfo(in);
+        const auto info = parseWaveInfo(bytes);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->channels, 1);
         EXPECT_EQ(info->bitsPerSample, 16);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -54,8 +53,7 @@ std::string data(std::size_t bytes) {
 }
 
 std::optional<WaveInfo> read(const std::string& bytes) {
-    std::istringstream in(bytes);
-    return readWaveInfo(in);
+    return parseWaveInfo(bytes);
 }
 
 TEST(WaveInfo, ReadsFormatAndLengthOfCanonicalFile) {

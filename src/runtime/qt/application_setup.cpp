@@ -29,7 +29,7 @@ void prepareEnvironment() {
 
 void prepareApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    substituteFormFonts();
+    useFormFonts();
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
 }

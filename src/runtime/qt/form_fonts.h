@@ -6,8 +6,9 @@
 
 namespace zorabo {
 
-// The form's Japanese font families are drawn with Debian's IPA Gothic faces.
-void substituteFormFonts();
+// The form's Japanese font families are drawn with Debian's IPA Gothic faces, and the
+// form's Gothic is the application's font.
+void useFormFonts();
 
 // Character height in pixels per point. The boxes of the form were laid out for narrow
 // faces: at 96 dpi (1.33 px/pt) "００:００:００" at 36 points is wider than its 280-pixel
@@ -15,7 +16,8 @@ void substituteFormFonts();
 // One pixel per point keeps every text inside its box with a pixel to spare.
 inline constexpr double kPixelsPerPoint = 1.0;
 
-// The font of a control: its family, its size turned into a pixel size, bold or not.
+// The font of a control: its family, its size turned into a pixel size, bold or not,
+// without hinting.
 [[nodiscard]] QFont formFont(const FontSpec& spec);
 
 }  // namespace zorabo

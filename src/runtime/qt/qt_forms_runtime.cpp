@@ -11,8 +11,8 @@
 #include <QTime>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -366,13 +366,13 @@ void QtFormsRuntime::endWithoutDisplay() {
         try {
             std::rethrow_exception(parked());
         } catch (const RuntimeError& error) {
-            std::cerr << errorReportText(error) << '\n';
+            std::fprintf(stderr, "%s\n", errorReportText(error).c_str());
         } catch (...) {
         }
     } else if (endNow) {
         outcome = "; the settings were saved";
     }
-    std::cerr << "zorabo: the connection to the X display is gone" << outcome << std::endl;
+    std::fprintf(stderr, "zorabo: the connection to the X display is gone%s\n", outcome);
     std::_Exit(1);
 }
 
