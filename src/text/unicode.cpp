@@ -96,30 +96,44 @@ constexpr char16_t kAsciiLast = u'~';
 constexpr char16_t kFullWidthOffset = u'\uFF01' - kAsciiFirst;
 constexpr char16_t kIdeographicSpace = u'\u3000';
 
-// The half-width katakana, their punctuation and their sound marks.
-constexpr char16_t kHalfWidthKanaFirst = u'\uFF61';
-constexpr char16_t kHalfWidthKanaLast = u'\uFF9F';
-
-bool isHalfWidthKana(char16_t c) {
-    return c >= kHalfWidthKanaFirst && c <= kHalfWidthKanaLast;
+// The half-width katakana, their punctuation and their sound marks, U+FF61 to U+FF9F: in
+// UTF-8, EF BD A1 to EF BD BF and EF BE 80 to EF BE 9F.
+bool isHalfWidthKanaAt(std::string_view utf8, std::size_t i) {
+    if (utf8.size() - i < 3 || utf8.compare(i, 1, "\xEF") != 0) {
+        return false;
+    }
+    const auto second = static_cast<unsigned char>(utf8[i + 1]);
+    const auto third = static_cast<unsigned char>(utf8[i + 2]);
+    return (second == 0xBD && third >= 0xA1) || (second == 0xBE && third <= 0x9F);
 }
 
-char16_t widenAscii(char16_t c) {
-    if (c == u' ') {
-        return kIdeographicSpace;
+// Appends the full-width form of an ASCII character: a space is the ideographic space, a
+// printable character its form in the Halfwidth and Fullwidth Forms block, U+FF01 on (three
+// bytes of UTF-8 each); a control character stays as it is.
+void appendWideAscii(char c, std::string& output) {
+    char16_t wide = 0;
+    if (c == ' ') {
+        wide = kIdeographicSpace;
+    } else if (c >= kAsciiFirst && c <= kAsciiLast) {
+        wide = static_cast<char16_t>(c + kFullWidthOffset);
+    } else {
+        output += c;
+        return;
     }
-    return c >= kAsciiFirst && c <= kAsciiLast ? static_cast<char16_t>(c + kFullWidthOffset) : c;
+    output += static_cast<char>(0xE0 | wide >> 12);
+    output += static_cast<char>(0x80 | (wide >> 6 & 0x3F));
+    output += static_cast<char>(0x80 | (wide & 0x3F));
 }
 
 // Unicode's compatibility composition gives a run of half-width kana its ordinary forms,
 // a kana and its voiced sound mark the voiced kana. A mark it cannot join to its kana is
 // left as a combining character, which code page 932 has only in its spacing form.
-void widenKana(const icu::UnicodeString& run, icu::UnicodeString& output) {
+void appendWideKana(std::string_view run, std::string& output) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* compatibility = icu::Normalizer2::getNFKCInstance(status);
     icu::UnicodeString composed;
     if (U_SUCCESS(status)) {
-        compatibility->normalize(run, composed, status);
+        compatibility->normalize(icu::UnicodeString::fromUTF8(run), composed, status);
     }
     if (U_FAILURE(status)) {
         throw std::runtime_error(std::string("no compatibility composition: ") +
@@ -127,11 +141,13 @@ void widenKana(const icu::UnicodeString& run, icu::UnicodeString& output) {
     }
     composed.findAndReplace(icu::UnicodeString(u'\u3099'), icu::UnicodeString(u'\u309B'));
     composed.findAndReplace(icu::UnicodeString(u'\u309A'), icu::UnicodeString(u'\u309C'));
-    output += composed;
+    composed.toUTF8String(output);
 }
 
 }  // namespace
 
+// Works on UTF-8 and leaves the kana, which are rare, to ICU: the clock's texts, folded
+// every minute, touch nothing of it.
 std::optional<Cp932> fullWidthForm(const Cp932& singleByteText) {
     Converter decoder("UTF-8", kCodePage);
     std::string_view rest = singleByteText.bytes();
@@ -139,23 +155,22 @@ std::optional<Cp932> fullWidthForm(const Cp932& singleByteText) {
     if (!decoder.convert(rest, utf8)) {
         return std::nullopt;
     }
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
-    icu::UnicodeString wide;
-    for (int32_t i = 0; i < text.length();) {
-        int32_t kanaEnd = i;
-        while (kanaEnd < text.length() && isHalfWidthKana(text[kanaEnd])) {
-            ++kanaEnd;
+    std::string wide;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t kanaEnd = i;
+        while (isHalfWidthKanaAt(utf8, kanaEnd)) {
+            kanaEnd += 3;
         }
         if (kanaEnd > i) {
-            widenKana(text.tempSubStringBetween(i, kanaEnd), wide);
+            appendWideKana(std::string_view(utf8).substr(i, kanaEnd - i), wide);
             i = kanaEnd;
+        } else if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            appendWideAscii(utf8[i++], wide);
         } else {
-            wide += widenAscii(text[i++]);
+            wide += utf8[i++];
         }
     }
-    std::string folded;
-    wide.toUTF8String(folded);
-    return toCp932(folded);
+    return toCp932(wide);
 }
 
 std::optional<Cp932> toCp932(std::string_view utf8) {
