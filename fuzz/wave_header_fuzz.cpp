@@ -3,15 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
-#include <string>
+#include <string_view>
 
 #include "runtime/wave_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorabo;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    const auto info = readWaveInfo(in);
+    const auto info = parseWaveInfo(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!info) {
         return 0;
     }
