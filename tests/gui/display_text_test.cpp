@@ -62,20 +62,77 @@ TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
         const char* family;
         int pixels;
         bool bold;
+        QFont::HintingPreference hinting;
         Qt::Alignment alignment;
         bool framed;
         QSize size;
         QColor text;
         QColor background;
     } looks[] = {
-        {"IPAGothic", 36, false, Qt::AlignHCenter, true, {291, 40}, Qt::black, Qt::yellow},
-        {"IPAGothic", 37, false, Qt::AlignHCenter, true, {290, 41}, Qt::black, Qt::yellow},
-        {"IPAGothic", 19, false, Qt::AlignLeft, false, {85, 21}, Qt::blue, Qt::cyan},
-        {"IPAPGothic", 22, true, Qt::AlignHCenter, false, {80, 25}, Qt::black, Qt::cyan},
-        {"DejaVu Sans", 17, false, Qt::AlignLeft, true, {120, 24}, Qt::darkRed, Qt::white},
+        {"IPAGothic",
+         36,
+         false,
+         QFont::PreferNoHinting,
+         Qt::AlignHCenter,
+         true,
+         {291, 40},
+         Qt::black,
+         Qt::yellow},
+        {"IPAGothic",
+         37,
+         false,
+         QFont::PreferDefaultHinting,
+         Qt::AlignHCenter,
+         true,
+         {290, 41},
+         Qt::black,
+         Qt::yellow},
+        {"IPAGothic",
+         19,
+         false,
+         QFont::PreferNoHinting,
+         Qt::AlignLeft,
+         false,
+         {85, 21},
+         Qt::blue,
+         Qt::cyan},
+        {"IPAPGothic",
+         22,
+         true,
+         QFont::PreferNoHinting,
+         Qt::AlignHCenter,
+         false,
+         {80, 25},
+         Qt::black,
+         Qt::cyan},
+        {"DejaVu Sans",
+         17,
+         false,
+         QFont::PreferDefaultHinting,
+         Qt::AlignLeft,
+         true,
+         {120, 24},
+         Qt::darkRed,
+         Qt::white},
         // Too small for its text: cut off at the frame.
-        {"IPAGothic", 36, false, Qt::AlignHCenter, true, {201, 30}, Qt::black, Qt::yellow},
-        {"IPAGothic", 36, false, Qt::AlignLeft, false, {120, 30}, Qt::black, Qt::yellow},
+        {"IPAGothic",
+         36,
+         false,
+         QFont::PreferNoHinting,
+         Qt::AlignHCenter,
+         true,
+         {201, 30},
+         Qt::black,
+         Qt::yellow},
+        {"IPAGothic",
+         36,
+         false,
+         QFont::PreferDefaultHinting,
+         Qt::AlignLeft,
+         false,
+         {120, 30},
+         Qt::black,
+         Qt::yellow},
     };
     const char* texts[] = {
         "００：００：１１", "２３：５９：５９", "3", "00:25", "１２３", "", "ab:12",
@@ -84,6 +141,7 @@ TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
         QFont font(QString::fromLatin1(look.family));
         font.setPixelSize(look.pixels);
         font.setBold(look.bold);
+        font.setHintingPreference(look.hinting);
         for (const char* text : texts) {
             SCOPED_TRACE(std::string(look.family) + " " + std::to_string(look.pixels) + " " + text);
             QImage drawn[2];
