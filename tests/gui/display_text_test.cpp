@@ -30,10 +30,28 @@ QImage onScreen(QWidget& window) {
 TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
     const struct {
         Qt::Alignment alignment;
+        const char* family;
+        QFont::HintingPreference hinting;
+        bool framed;
         const char* texts[4];
     } cases[] = {
-        {Qt::AlignHCenter, {"００:００:０９", "００:００:１０", "０１:００:１０", "９:１０"}},
-        {Qt::AlignLeft, {"１２", "１３", "２３", "１２３"}},
+        {Qt::AlignHCenter,
+         "IPAGothic",
+         QFont::PreferDefaultHinting,
+         false,
+         {"００:００:０９", "００:００:１０", "０１:００:１０", "９:１０"}},
+        {Qt::AlignLeft,
+         "IPAGothic",
+         QFont::PreferDefaultHinting,
+         false,
+         {"１２", "１３", "２３", "１２３"}},
+        // As the form's elapsed time: unhinted, so placed at fractions of a pixel, and framed.
+        {Qt::AlignHCenter,
+         "IPAGothic",
+         QFont::PreferNoHinting,
+         true,
+         {"００：５９：５９", "０１：００：００", "０１：００：０１", "１：００：０１"}},
+        {Qt::AlignLeft, "IPAPGothic", QFont::PreferNoHinting, false, {"19", "20", "21", "11"}},
     };
     for (const auto& each : cases) {
         QWidget window;
@@ -41,7 +59,12 @@ TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
         auto* label = new FormLabel(QString::fromUtf8(each.texts[0]), &window);
         label->setGeometry(10, 10, 280, 40);
         label->setAlignment(Qt::AlignTop | each.alignment);
-        label->setFont(QFont(QStringLiteral("IPAGothic"), 36));
+        QFont font(QString::fromLatin1(each.family), 36);
+        font.setHintingPreference(each.hinting);
+        label->setFont(font);
+        if (each.framed) {
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         for (const char* text : each.texts) {

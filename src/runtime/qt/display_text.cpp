@@ -7,7 +7,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
+#include <utility>
 
 namespace zorabo {
 
@@ -159,14 +161,38 @@ std::optional<QRect> FormLabel::changedArea(const QString& before, const QString
     } else if (alignment() & Qt::AlignRight) {
         left += contents.width() - width;
     }
-    // A character's ink may reach beyond its advance, and the alignment rounds: a margin
-    // of a character's average width on each side covers both.
-    const int margin = fontMetrics().averageCharWidth();
-    const int from =
-        static_cast<int>(std::floor(left + starts[static_cast<std::size_t>(first)])) - margin;
-    const int to =
-        static_cast<int>(std::ceil(left + starts[static_cast<std::size_t>(end)])) + margin;
-    return QRect(QPoint(from, contents.top()), QPoint(to, contents.bottom())).intersected(rect());
+    const auto at = [](qsizetype index) { return static_cast<std::size_t>(index); };
+    qreal from = left + starts[at(first)];
+    qreal to = left + starts[at(end)];
+    const auto oldGlyphs = glyphsOf(before);
+    const auto newGlyphs = glyphsOf(after);
+    if (oldGlyphs && newGlyphs) {
+        // Drawn from glyphs, the change reaches as far as the ink of the glyphs that go and
+        // of those that come, where each starts; a pixel more on each side for the edges
+        // that antialiasing shades and for the rounding of the alignment.
+        const Starts oldStarts = startsOf(before);
+        from = std::numeric_limits<qreal>::max();
+        to = std::numeric_limits<qreal>::lowest();
+        for (qsizetype i = first; i < end; ++i) {
+            for (const auto& [glyph, start] : {std::pair{(*oldGlyphs)[at(i)], oldStarts[at(i)]},
+                                               std::pair{(*newGlyphs)[at(i)], starts[at(i)]}}) {
+                const QRectF ink = glyph->font.boundingRect(glyph->index);
+                from = std::min(from, left + start + ink.left());
+                to = std::max(to, left + start + ink.right());
+            }
+        }
+        from -= 2;
+        to += 2;
+    } else {
+        // A character's ink may reach beyond its advance, and the alignment rounds: a
+        // margin of a character's average width on each side covers both.
+        const int margin = fontMetrics().averageCharWidth();
+        from -= margin;
+        to += margin;
+    }
+    return QRect(QPoint(static_cast<int>(std::floor(from)), contents.top()),
+                 QPoint(static_cast<int>(std::ceil(to)), contents.bottom()))
+        .intersected(rect());
 }
 
 void FormLabel::showText(const QString& shown) {
@@ -203,7 +229,7 @@ void FormLabel::changeEvent(QEvent* event) {
 }
 
 void FormLabel::paintEvent(QPaintEvent* event) {
-    if (!paintFromGlyphs()) {
+    if (!paintFromGlyphs(*event)) {
         QLabel::paintEvent(event);
     }
 }
@@ -211,7 +237,7 @@ void FormLabel::paintEvent(QPaintEvent* event) {
 // Paints the label as QLabel does with its text drawn from the glyphs of its characters,
 // where that gives the same pixels: a one-line text of read-out characters, at the top,
 // at the left or in the middle, on a screen of unscaled pixels.
-bool FormLabel::paintFromGlyphs() {
+bool FormLabel::paintFromGlyphs(const QPaintEvent& event) {
     const QString shown = text();
     const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
     const bool plainPlace = (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
@@ -239,7 +265,10 @@ bool FormLabel::paintFromGlyphs() {
     const QPointF baseline(toFixedPoint(area.x() + offset), area.y() + ascent);
 
     QPainter painter(this);
-    drawFrame(&painter);
+    // A repaint inside the frame leaves the frame as it is.
+    if (!area.contains(event.rect())) {
+        drawFrame(&painter);
+    }
     // Text reaching out of its place is cut off there.
     if (!QRectF(area).contains(QRectF(area.x() + offset, area.y(), width, ascent + descent))) {
         painter.setClipRect(QRectF(area), Qt::IntersectClip);

@@ -43,7 +43,7 @@ class FormLabel : public QLabel {
     [[nodiscard]] Starts startsOf(const QString& text);
     [[nodiscard]] std::optional<QRect> changedArea(const QString& before, const QString& after,
                                                    const Starts& starts);
-    [[nodiscard]] bool paintFromGlyphs();
+    [[nodiscard]] bool paintFromGlyphs(const QPaintEvent& event);
 
     // The glyphs of the read-out characters in the label's font, once looked up; empty
     // where they are not placed one after the other when shaped together.
