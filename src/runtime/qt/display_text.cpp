@@ -99,7 +99,11 @@ const QHash<char16_t, FormLabel::Glyph>& FormLabel::glyphs() {
 }
 
 std::optional<std::vector<const FormLabel::Glyph*>> FormLabel::glyphsOf(const QString& text) {
-    if (text.isEmpty() || !isOneLine(*this, text)) {
+    // Any other text is left to Qt without looking anything up.
+    const bool readOut = std::all_of(text.begin(), text.end(), [](QChar character) {
+        return kReadOutCharacters.find(character.unicode()) != std::u16string_view::npos;
+    });
+    if (text.isEmpty() || !readOut || !isOneLine(*this, text)) {
         return std::nullopt;
     }
     const QHash<char16_t, Glyph>& table = glyphs();
