@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+#include <string>
 
 #include "runtime/qt/display_text.h"
 
@@ -28,26 +30,165 @@ QImage onScreen(QWidget& window) {
 TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
     const struct {
         Qt::Alignment alignment;
+        const char* family;
+        QFont::HintingPreference hinting;
+        bool framed;
         const char* texts[4];
     } cases[] = {
-        {Qt::AlignHCenter, {"００:００:０９", "００:００:１０", "０１:００:１０", "９:１０"}},
-        {Qt::AlignLeft, {"１２", "１３", "２３", "１２３"}},
+        {Qt::AlignHCenter,
+         "IPAGothic",
+         QFont::PreferDefaultHinting,
+         false,
+         {"００:００:０９", "００:００:１０", "０１:００:１０", "９:１０"}},
+        {Qt::AlignLeft,
+         "IPAGothic",
+         QFont::PreferDefaultHinting,
+         false,
+         {"１２", "１３", "２３", "１２３"}},
+        // As the form's elapsed time: unhinted, so placed at fractions of a pixel, and framed.
+        {Qt::AlignHCenter,
+         "IPAGothic",
+         QFont::PreferNoHinting,
+         true,
+         {"００：５９：５９", "０１：００：００", "０１：００：０１", "１：００：０１"}},
+        {Qt::AlignLeft, "IPAPGothic", QFont::PreferNoHinting, false, {"19", "20", "21", "11"}},
     };
     for (const auto& each : cases) {
         QWidget window;
         window.resize(300, 60);
-        auto* label = new QLabel(QString::fromUtf8(each.texts[0]), &window);
+        auto* label = new FormLabel(QString::fromUtf8(each.texts[0]), &window);
         label->setGeometry(10, 10, 280, 40);
         label->setAlignment(Qt::AlignTop | each.alignment);
-        label->setFont(QFont(QStringLiteral("IPAGothic"), 36));
+        QFont font(QString::fromLatin1(each.family), 36);
+        font.setHintingPreference(each.hinting);
+        label->setFont(font);
+        if (each.framed) {
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         for (const char* text : each.texts) {
             SCOPED_TRACE(text);
-            setLabelText(*label, QString::fromUtf8(text));
+            label->showText(QString::fromUtf8(text));
             const QImage shown = onScreen(window);
             window.repaint();
             EXPECT_TRUE(shown == onScreen(window)) << "stale pixels left on the screen";
+        }
+    }
+}
+
+// A read-out draws its text from the glyphs of its characters: the pixels must be those of
+// Qt's own label painting, in the fonts, sizes, places and frames of the form's read-outs,
+// also where the text does not fit, and for the texts it leaves to Qt.
+TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
+    const struct {
+        const char* family;
+        int pixels;
+        bool bold;
+        QFont::HintingPreference hinting;
+        Qt::Alignment alignment;
+        bool framed;
+        QSize size;
+        QColor text;
+        QColor background;
+    } looks[] = {
+        {"IPAGothic",
+         36,
+         false,
+         QFont::PreferNoHinting,
+         Qt::AlignHCenter,
+         true,
+         {291, 40},
+         Qt::black,
+         Qt::yellow},
+        {"IPAGothic",
+         37,
+         false,
+         QFont::PreferDefaultHinting,
+         Qt::AlignHCenter,
+         true,
+         {290, 41},
+         Qt::black,
+         Qt::yellow},
+        {"IPAGothic",
+         19,
+         false,
+         QFont::PreferNoHinting,
+         Qt::AlignLeft,
+         false,
+         {85, 21},
+         Qt::blue,
+         Qt::cyan},
+        {"IPAPGothic",
+         22,
+         true,
+         QFont::PreferNoHinting,
+         Qt::AlignHCenter,
+         false,
+         {80, 25},
+         Qt::black,
+         Qt::cyan},
+        {"DejaVu Sans",
+         17,
+         false,
+         QFont::PreferDefaultHinting,
+         Qt::AlignLeft,
+         true,
+         {120, 24},
+         Qt::darkRed,
+         Qt::white},
+        // Too small for its text: cut off at the frame.
+        {"IPAGothic",
+         36,
+         false,
+         QFont::PreferNoHinting,
+         Qt::AlignHCenter,
+         true,
+         {201, 30},
+         Qt::black,
+         Qt::yellow},
+        {"IPAGothic",
+         36,
+         false,
+         QFont::PreferDefaultHinting,
+         Qt::AlignLeft,
+         false,
+         {120, 30},
+         Qt::black,
+         Qt::yellow},
+    };
+    const char* texts[] = {
+        "００：００：１１", "２３：５９：５９", "3", "00:25", "１２３", "", "ab:12",
+        "残り 5",           "0123456789"};
+    for (const auto& look : looks) {
+        QFont font(QString::fromLatin1(look.family));
+        font.setPixelSize(look.pixels);
+        font.setBold(look.bold);
+        font.setHintingPreference(look.hinting);
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(look.family) + " " + std::to_string(look.pixels) + " " + text);
+            QImage drawn[2];
+            for (int own = 0; own < 2; ++own) {
+                std::unique_ptr<QLabel> label =
+                    own ? std::make_unique<QLabel>() : std::make_unique<FormLabel>();
+                label->setText(QString::fromUtf8(text));
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignTop | look.alignment);
+                label->setIndent(0);
+                label->setMargin(0);
+                if (look.framed) {
+                    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+                }
+                QPalette palette;
+                palette.setColor(QPalette::WindowText, look.text);
+                palette.setColor(QPalette::Window, look.background);
+                label->setPalette(palette);
+                label->setAutoFillBackground(true);
+                label->setFont(font);
+                label->resize(look.size);
+                drawn[own] = label->grab().toImage();
+            }
+            EXPECT_TRUE(drawn[0] == drawn[1]) << "the pixels differ from Qt's own";
         }
     }
 }

@@ -1,9 +1,9 @@
 #include "runtime/qt/control_widgets.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QPushButton>
 
+#include "runtime/qt/display_text.h"
 #include "runtime/qt/entry_field.h"
 #include "runtime/qt/form_fonts.h"
 #include "runtime/qt/qt_text.h"
@@ -29,7 +29,7 @@ QPalette palette(QPalette::ColorRole textRole, QPalette::ColorRole backgroundRol
 }
 
 QWidget* createLabel(const ControlRow& row, QWidget& form) {
-    auto* label = new QLabel(utf8ToQString(row.text), &form);
+    auto* label = new FormLabel(utf8ToQString(row.text), &form);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignTop |
                         (row.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft));

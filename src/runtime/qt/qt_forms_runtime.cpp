@@ -111,8 +111,8 @@ void QtFormsRuntime::showText(int index, const Cp932& text) {
     QWidget& target = widgetAt(index);
     if (index == kFormIndex) {
         target.setWindowTitle(shown);
-    } else if (auto* label = qobject_cast<QLabel*>(&target)) {
-        setLabelText(*label, shown);
+    } else if (auto* label = dynamic_cast<FormLabel*>(&target)) {
+        label->showText(shown);
     } else if (auto* field = qobject_cast<QLineEdit*>(&target)) {
         field->setText(shown);
     } else {
