@@ -81,6 +81,10 @@ TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
 // Qt's own label painting, in the fonts, sizes, places and frames of the form's read-outs,
 // also where the text does not fit, and for the texts it leaves to Qt.
 TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
+    constexpr auto unhinted = QFont::PreferNoHinting;
+    constexpr auto hinted = QFont::PreferDefaultHinting;
+    constexpr auto centred = Qt::AlignHCenter;
+    constexpr auto left = Qt::AlignLeft;
     const struct {
         const char* family;
         int pixels;
@@ -92,70 +96,14 @@ TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
         QColor text;
         QColor background;
     } looks[] = {
-        {"IPAGothic",
-         36,
-         false,
-         QFont::PreferNoHinting,
-         Qt::AlignHCenter,
-         true,
-         {291, 40},
-         Qt::black,
-         Qt::yellow},
-        {"IPAGothic",
-         37,
-         false,
-         QFont::PreferDefaultHinting,
-         Qt::AlignHCenter,
-         true,
-         {290, 41},
-         Qt::black,
-         Qt::yellow},
-        {"IPAGothic",
-         19,
-         false,
-         QFont::PreferNoHinting,
-         Qt::AlignLeft,
-         false,
-         {85, 21},
-         Qt::blue,
-         Qt::cyan},
-        {"IPAPGothic",
-         22,
-         true,
-         QFont::PreferNoHinting,
-         Qt::AlignHCenter,
-         false,
-         {80, 25},
-         Qt::black,
-         Qt::cyan},
-        {"DejaVu Sans",
-         17,
-         false,
-         QFont::PreferDefaultHinting,
-         Qt::AlignLeft,
-         true,
-         {120, 24},
-         Qt::darkRed,
-         Qt::white},
+        {"IPAGothic", 36, false, unhinted, centred, true, {291, 40}, Qt::black, Qt::yellow},
+        {"IPAGothic", 37, false, hinted, centred, true, {290, 41}, Qt::black, Qt::yellow},
+        {"IPAGothic", 19, false, unhinted, left, false, {85, 21}, Qt::blue, Qt::cyan},
+        {"IPAPGothic", 22, true, unhinted, centred, false, {80, 25}, Qt::black, Qt::cyan},
+        {"DejaVu Sans", 17, false, hinted, left, true, {120, 24}, Qt::darkRed, Qt::white},
         // Too small for its text: cut off at the frame.
-        {"IPAGothic",
-         36,
-         false,
-         QFont::PreferNoHinting,
-         Qt::AlignHCenter,
-         true,
-         {201, 30},
-         Qt::black,
-         Qt::yellow},
-        {"IPAGothic",
-         36,
-         false,
-         QFont::PreferDefaultHinting,
-         Qt::AlignLeft,
-         false,
-         {120, 30},
-         Qt::black,
-         Qt::yellow},
+        {"IPAGothic", 36, false, unhinted, centred, true, {201, 30}, Qt::black, Qt::yellow},
+        {"IPAGothic", 36, false, hinted, left, false, {120, 30}, Qt::black, Qt::yellow},
     };
     const char* texts[] = {
         "００：００：１１", "２３：５９：５９", "3", "00:25", "１２３", "", "ab:12",
