@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStyleOption>
+#include <QStyle>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -119,18 +119,25 @@ std::optional<std::vector<const FormLabel::Glyph*>> FormLabel::glyphsOf(const QS
     return found;
 }
 
+FormLabel::Starts FormLabel::startsOf(const std::vector<const Glyph*>& glyphs) {
+    Starts starts;
+    starts.reserve(glyphs.size() + 1);
+    qreal x = 0;
+    for (const Glyph* glyph : glyphs) {
+        starts.push_back(x);
+        x += glyph->advance;
+    }
+    starts.push_back(x);
+    return starts;
+}
+
 FormLabel::Starts FormLabel::startsOf(const QString& text) {
+    if (const auto found = glyphsOf(text)) {
+        return startsOf(*found);
+    }
     Starts starts;
     starts.reserve(static_cast<std::size_t>(text.size()) + 1);
     qreal x = 0;
-    if (const auto found = glyphsOf(text)) {
-        for (const Glyph* glyph : *found) {
-            starts.push_back(x);
-            x += glyph->advance;
-        }
-        starts.push_back(x);
-        return starts;
-    }
     // Shaping the whole text would place the characters within a pixel or two of their
     // advances each on its own (kerning), which the margin around a change covers.
     const QFontMetricsF metrics(font(), this);
@@ -174,7 +181,7 @@ std::optional<QRect> FormLabel::changedArea(const QString& before, const QString
         // Drawn from glyphs, the change reaches as far as the ink of the glyphs that go and
         // of those that come, where each starts; a pixel more on each side for the edges
         // that antialiasing shades and for the rounding of the alignment.
-        const Starts oldStarts = startsOf(before);
+        const Starts oldStarts = startsOf(*oldGlyphs);
         from = std::numeric_limits<qreal>::max();
         to = std::numeric_limits<qreal>::lowest();
         for (qsizetype i = first; i < end; ++i) {
@@ -277,9 +284,7 @@ bool FormLabel::paintFromGlyphs(const QPaintEvent& event) {
     if (!QRectF(area).contains(QRectF(area.x() + offset, area.y(), width, ascent + descent))) {
         painter.setClipRect(QRectF(area), Qt::IntersectClip);
     }
-    QStyleOption option;
-    option.initFrom(this);
-    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     QList<quint32> indexes;
     QList<QPointF> positions;
     qreal x = 0;

@@ -15,8 +15,8 @@ namespace zorabo {
 // - a new text repaints only the part that changed where the rest stays in place (when a
 //   one-line text keeps its width, as the read-outs do from second to second): a repaint
 //   sends its pixels to the window system, so one digit costs less than the whole box;
-// - a one-line text of digits, colons and spaces is drawn from the glyphs of its
-//   characters, each looked up once per font, instead of laying out and shaping the text
+// - a one-line text of digits and colons is drawn from the glyphs of its characters,
+//   looked up once for the label's font, instead of laying out and shaping the text
 //   at every repaint. The pixels are those Qt's own label painting draws; any other text,
 //   and wherever the glyphs would not be placed as Qt places them, is painted by QLabel.
 class FormLabel : public QLabel {
@@ -40,6 +40,7 @@ class FormLabel : public QLabel {
 
     [[nodiscard]] const QHash<char16_t, Glyph>& glyphs();
     [[nodiscard]] std::optional<std::vector<const Glyph*>> glyphsOf(const QString& text);
+    [[nodiscard]] static Starts startsOf(const std::vector<const Glyph*>& glyphs);
     [[nodiscard]] Starts startsOf(const QString& text);
     [[nodiscard]] std::optional<QRect> changedArea(const QString& before, const QString& after,
                                                    const Starts& starts);
