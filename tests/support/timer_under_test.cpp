@@ -1,6 +1,8 @@
 #include "timer_under_test.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -194,30 +196,34 @@ QImage TimerUnderTest::controlImage(const std::string& control) const {
     return screenshot().copy(r.left, r.top, r.width, r.height);
 }
 
-bool TimerUnderTest::showsFocusOn(const std::string& control) const {
-    const QImage image = controlImage(control);
-    int framePixels = 0;
+namespace {
+// How many pixels of the image are `wanted`.
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted) {
+    int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            // The style's focus frame is a dark blue; the edges of unfocused controls are
-            // grey or a darker shade of the cyan background.
-            framePixels += qRed(p) < 90 && qGreen(p) >= 80 && qGreen(p) <= 150 && qBlue(p) >= 130 &&
-                           qBlue(p) <= 210;
+            count += wanted(image.pixel(x, y));
         }
     }
+    return count;
+}
+}  // namespace
+
+bool TimerUnderTest::showsFocusOn(const std::string& control) const {
+    const QImage image = controlImage(control);
+    // The style's focus frame is a dark blue; the edges of unfocused controls are grey or a
+    // darker shade of the cyan background.
+    const int framePixels = countPixels(image, [](QRgb p) {
+        return qRed(p) < 90 && qGreen(p) >= 80 && qGreen(p) <= 150 && qBlue(p) >= 130 &&
+               qBlue(p) <= 210;
+    });
     return framePixels > 2 * (image.width() + image.height()) / 2;
 }
 
 bool TimerUnderTest::looksEnabled(const std::string& control) const {
-    const QImage image = controlImage(control);
-    int black = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            black += std::max({qRed(p), qGreen(p), qBlue(p)}) < 50;
-        }
-    }
+    const int black = countPixels(controlImage(control), [](QRgb p) {
+        return std::max({qRed(p), qGreen(p), qBlue(p)}) < 50;
+    });
     return black > 20;
 }
 
