@@ -41,6 +41,17 @@ std::string readFile(const std::filesystem::path& path) {
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+// How many pixels of the image are `wanted`.
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += wanted(image.pixel(x, y));
+        }
+    }
+    return count;
+}
 }  // namespace
 
 std::filesystem::path artifactFolder() {
@@ -195,19 +206,6 @@ QImage TimerUnderTest::controlImage(const std::string& control) const {
     const ControlRow& r = row(control);
     return screenshot().copy(r.left, r.top, r.width, r.height);
 }
-
-namespace {
-// How many pixels of the image are `wanted`.
-int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += wanted(image.pixel(x, y));
-        }
-    }
-    return count;
-}
-}  // namespace
 
 bool TimerUnderTest::showsFocusOn(const std::string& control) const {
     const QImage image = controlImage(control);
