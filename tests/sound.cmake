@@ -1,5 +1,5 @@
-# Proof that the cues really sound: sounds played through Qt Multimedia, by the backend
-# alone and by the whole timer, into a sound server of the test's own, recorded and
+# Proof that the cues really sound: sounds played through the desktop's event-sound library, by
+# the backend alone and by the whole timer, into a sound server of the test's own, recorded and
 # measured. Where no sound server is installed they are skipped.
 if(NOT TARGET zorabo_test_support)
     return()
@@ -14,18 +14,16 @@ target_include_directories(zorabo_sound_probe PUBLIC ${sound_dir})
 target_link_libraries(zorabo_sound_probe PUBLIC zorabo_test_support)
 
 find_package(Qt6 REQUIRED COMPONENTS Test)
-add_executable(qt_sound_backend_test ${sound_dir}/qt_sound_backend_test.cpp)
-target_link_libraries(qt_sound_backend_test PRIVATE
+add_executable(event_sound_backend_test ${sound_dir}/event_sound_backend_test.cpp)
+target_link_libraries(event_sound_backend_test PRIVATE
     zorabo_qt zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
-target_compile_definitions(qt_sound_backend_test PRIVATE
-    ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
-    ZORABO_SOUND_OUTPUT="$<TARGET_FILE:zorabo_sound_output>")
-add_dependencies(qt_sound_backend_test zorabo_sound_output)
-add_test(NAME qt_sound_backend_without_server
-    COMMAND qt_sound_backend_test --gtest_filter=QtSoundBackendTest.*)
-add_test(NAME qt_sound_backend_plays
-    COMMAND qt_sound_backend_test --null-sink --gtest_filter=QtSoundBackendRecorded.*)
-set_tests_properties(qt_sound_backend_without_server qt_sound_backend_plays PROPERTIES
+target_compile_definitions(event_sound_backend_test PRIVATE
+    ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+add_test(NAME event_sound_backend_without_server
+    COMMAND event_sound_backend_test --gtest_filter=EventSoundBackendTest.*)
+add_test(NAME event_sound_backend_plays
+    COMMAND event_sound_backend_test --null-sink --gtest_filter=EventSoundBackendRecorded.*)
+set_tests_properties(event_sound_backend_without_server event_sound_backend_plays PROPERTIES
     TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
 
 add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)

@@ -61,8 +61,7 @@ package=${packages[0]}
 echo "== lintian"
 lintian --fail-on error "${changes[0]}" || fail "lintian reports errors"
 
-# Every library the program and its sound output module link comes from a package it
-# depends on; the form's fonts too.
+# Every library the program links comes from a package it depends on; the form's fonts too.
 depends=$(dpkg-deb --field "$package" Depends)
 echo "Depends: $depends"
 names=" $(echo "$depends" | sed -e 's/([^)]*)//g' -e 's/[,|]/ /g') "
@@ -72,14 +71,11 @@ owner_of() { # file library
     library=$(ldd "$1" | awk -v name="$2" '$1 == name {print $3}')
     { dpkg -S "$library" 2>/dev/null || dpkg -S "$(readlink -f "$library")"; } | cut -d: -f1
 }
-module=$(find "$scratch/usr/lib" -name libzorabo_sound_output.so)
-[ -n "$module" ] || fail "the sound output module is not in the package"
-for file in "$scratch/usr/bin/zorabo" "$module"; do
-    linked=$(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    [ -n "$linked" ] || fail "no linked libraries read from ${file#"$scratch"}"
-    for needed in fonts-ipafont-gothic $(for library in $linked; do owner_of "$file" "$library"; done); do
-        [[ $names == *" $needed "* ]] || fail "the package does not depend on $needed"
-    done
+program=$scratch/usr/bin/zorabo
+linked=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$linked" ] || fail "no linked libraries read from the program"
+for needed in fonts-ipafont-gothic $(for library in $linked; do owner_of "$program" "$library"; done); do
+    [[ $names == *" $needed "* ]] || fail "the package does not depend on $needed"
 done
 
 echo "== installing into $scratch/root"
@@ -124,7 +120,7 @@ processes+=($!)
 within 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "the window manager did not come up"
 
-# Pages 1 to 2, a second each, with the chime: the second page sounds.
+# Pages 1 to 2, a second each, with the chime on.
 mkdir -p "$HOME/.local/share/zorabo"
 printf '100,100,1,2,1,-1,"00:00"\r\n' >"$HOME/.local/share/zorabo/QX.INI"
 "$root$exec_line" >"$scratch/zorabo.log" 2>&1 &
@@ -140,13 +136,6 @@ import -window root "$screenshot"
     fail "the desktop entry started $(readlink "/proc/$timer/exe"), not the installed program"
 [ "$(readlink "/proc/$timer/cwd")" = "$HOME/.local/share/zorabo" ] ||
     fail "the timer works in $(readlink "/proc/$timer/cwd"), not in the user's data folder"
-# The first sound loads the installed sound output module (also without a sound server).
-window=$(xdotool search --onlyvisible --class zorabo | head -n 1)
-xdotool mousemove --window "$window" 48 176 click 1
-within 20 grep -q libzorabo_sound_output.so "/proc/$timer/maps" || {
-    cat "$scratch/zorabo.log"
-    fail "the timer did not load its sound output module at the first sound"
-}
 kill "$timer"
 wait "$timer" 2>/dev/null
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/qt_sound_backend.h"
+#include "runtime/qt/event_sound_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "scratch_folder.h"
 #include "sink_recording.h"
 #include "sound_server.h"
-#include "sparse_wave.h"
 
 namespace zorabo {
 namespace {
@@ -26,11 +25,10 @@ using support::SoundServer;
 // sink ("--null-sink"), or none to be reached.
 std::unique_ptr<SoundServer> server;
 
-// Runs without a sound server: whatever Qt makes of that, the backend opens, plays and
-// closes as it would with one.
-class QtSoundBackendTest : public ::testing::Test {
+// Runs without a sound server: the backend opens, plays and closes as it would with one.
+class EventSoundBackendTest : public ::testing::Test {
   protected:
-    QtSoundBackendTest() {
+    EventSoundBackendTest() {
         std::filesystem::create_directories(first);
         std::filesystem::create_directories(second);
     }
@@ -39,7 +37,7 @@ class QtSoundBackendTest : public ::testing::Test {
     std::filesystem::path first = folders / "current";
     std::filesystem::path second = folders / "data";
     std::int64_t now = 5000;
-    QtSoundBackend backend{ZORABO_SOUND_OUTPUT, {first, second}, [this] { return now; }};
+    EventSoundBackend backend{{first, second}, [this] { return now; }};
 };
 
 // How long a sound plays by the backend's clock, up to 2 s.
@@ -52,7 +50,7 @@ std::int64_t playingTime(Sound& sound, std::int64_t& now) {
     return now - start;
 }
 
-TEST_F(QtSoundBackendTest, LooksInEachFolderInTurnForTheExactName) {
+TEST_F(EventSoundBackendTest, LooksInEachFolderInTurnForTheExactName) {
     writeSilentWave(first / "DING.WAV", 300);
     writeSilentWave(second / "DING.WAV", 500);
     writeSilentWave(second / "chime.WAV", 900);
@@ -67,7 +65,7 @@ TEST_F(QtSoundBackendTest, LooksInEachFolderInTurnForTheExactName) {
     EXPECT_FALSE(backend.open("MISSING.WAV"));
 }
 
-TEST_F(QtSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
+TEST_F(EventSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
     std::ofstream(first / "DING.WAV") << "RIFF but not really";
     writeSilentWave(second / "DING.WAV", 300);
     std::filesystem::create_directory(first / "chime.WAV");
@@ -78,16 +76,11 @@ TEST_F(QtSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
     EXPECT_EQ(playingTime(*chime, now), 900);
 }
 
-TEST_F(QtSoundBackendTest, AFileLargerThanACueIsTakenForMissing) {
-    writeSparseWave(first / "DING.WAV", std::uintmax_t{400} << 20);
-    EXPECT_FALSE(backend.open("DING.WAV"));
-}
-
-TEST_F(QtSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
+TEST_F(EventSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
     writeSilentWave(first / "DING.WAV", 300);
     auto ding = backend.open("DING.WAV");
     ASSERT_TRUE(ding);
-    QTest::qWait(200);  // let Qt try to load it and find no output
+    QTest::qWait(200);  // let the sound thread try to reach a server and find none
     EXPECT_FALSE(ding->playing());
 
     ding->playFromStart();
@@ -104,18 +97,9 @@ TEST_F(QtSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
     QTest::qWait(100);
 }
 
-TEST_F(QtSoundBackendTest, WithoutItsOutputModuleASoundStillPlaysForItsLength) {
-    writeSilentWave(first / "DING.WAV", 300);
-    QtSoundBackend withoutOutput{folders / "missing.so", {first}, [this] { return now; }};
-    auto ding = withoutOutput.open("DING.WAV");
-    ASSERT_TRUE(ding);
-    EXPECT_EQ(playingTime(*ding, now), 300);
-    EXPECT_EQ(playingTime(*ding, now), 300);  // the failed load is not a lasting fault
-}
-
 // Plays the committed cues into the null sink of the test's own sound server and records it.
 // The recorder runs for the whole suite; each test measures the part recorded while it ran.
-class QtSoundBackendRecorded : public ::testing::Test {
+class EventSoundBackendRecorded : public ::testing::Test {
   protected:
     static constexpr int kRate = SinkRecording::kRate;
 
@@ -192,19 +176,21 @@ class QtSoundBackendRecorded : public ::testing::Test {
 
     static inline std::unique_ptr<SinkRecording> recording;
     std::size_t start = 0;
-    QtSoundBackend backend{ZORABO_SOUND_OUTPUT, {ZORABO_ASSETS_DIR}};
+    EventSoundBackend backend{{ZORABO_ASSETS_DIR}};
     std::unique_ptr<Sound> ding;
     std::unique_ptr<Sound> chime;
 };
 
-// Qt's output starts a sound a little after it was asked to play.
-constexpr int kLatencyMs = 300;
+// The server starts a sound a little after it was asked to play.
+constexpr int kLatencyMs = 200;
 // The cues as heard (above -50 dB of full scale), by their own files.
 constexpr int kDingMs = 330;
 constexpr int kChimeMs = 840;
 constexpr int kToleranceMs = 80;
+// The recorder's position follows the sink to within this.
+constexpr int kRecorderLagMs = 30;
 
-TEST_F(QtSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
+TEST_F(EventSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
     const int dingAt = nowMs();
     ding->playFromStart();
     recordOn(kLatencyMs + kDingMs + 300);
@@ -216,15 +202,15 @@ TEST_F(QtSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
     ASSERT_EQ(found.size(), 2u) << describe(found);
     SCOPED_TRACE("asked at " + std::to_string(dingAt) + " and " + std::to_string(chimeAt) +
                  " ms, heard " + describe(found));
-    EXPECT_GE(found[0].startMs, dingAt);
+    EXPECT_GE(found[0].startMs, dingAt - kRecorderLagMs);
     EXPECT_LT(found[0].startMs, dingAt + kLatencyMs);
     EXPECT_NEAR(found[0].lengthMs(), kDingMs, kToleranceMs);
-    EXPECT_GE(found[1].startMs, chimeAt);
+    EXPECT_GE(found[1].startMs, chimeAt - kRecorderLagMs);
     EXPECT_LT(found[1].startMs, chimeAt + kLatencyMs);
     EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs);
 }
 
-TEST_F(QtSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
+TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
     chime->playFromStart();
     const int restartAfter = run(400);
     chime->playFromStart();
@@ -232,12 +218,12 @@ TEST_F(QtSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 1u) << describe(found);
-    // From the start again: the whole cue after the restart, which may take Qt's latency.
+    // From the start again: the whole cue after the restart, which may take the latency.
     EXPECT_GE(found[0].lengthMs(), restartAfter + kChimeMs - kToleranceMs) << describe(found);
     EXPECT_LE(found[0].lengthMs(), restartAfter + kChimeMs + kLatencyMs) << describe(found);
 }
 
-TEST_F(QtSoundBackendRecorded, TheTwoSoundsOverlap) {
+TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {
     chime->playFromStart();
     ASSERT_LT(run(100) + kDingMs, kChimeMs) << "the page cue started too late to overlap";
     ding->playFromStart();
@@ -248,7 +234,7 @@ TEST_F(QtSoundBackendRecorded, TheTwoSoundsOverlap) {
     EXPECT_NEAR(found[0].lengthMs(), kChimeMs, kToleranceMs) << describe(found);
 }
 
-TEST_F(QtSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
+TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
     chime->playFromStart();
     const int stoppedAfter = run(300);
     chime->stop();
