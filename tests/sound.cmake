@@ -31,4 +31,4 @@ target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest
 target_compile_definitions(program_sound_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
-    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240)

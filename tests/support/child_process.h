@@ -34,6 +34,7 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    [[nodiscard]] pid_t pid() const { return pid_; }
     // The read end of its standard output; -1 unless piped.
     [[nodiscard]] int output() const { return outputFd_; }
 

@@ -9,11 +9,14 @@
 
 namespace zorabo::support {
 
-// A PulseAudio server of the test's own whose one output is a null sink (record it through
-// its monitor), or, without one, an environment where no sound server can be reached at all.
+// A sound server of the test's own whose one output is a null sink named "zorabo" (record it
+// through its monitor): PulseAudio, or PipeWire with its session manager and its PulseAudio
+// server on a session bus of its own. Without one (None), an environment where no sound
+// server can be reached at all. Either way clients find it on one socket, which stays the
+// same when the server is stopped and started again.
 class SoundServer {
   public:
-    enum class Kind { NullSink, None };
+    enum class Kind { NullSink, PipeWire, None };
 
     // Throws std::runtime_error when the server cannot be started (see available()).
     explicit SoundServer(Kind kind);
@@ -21,20 +24,39 @@ class SoundServer {
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
 
-    // Whether this machine can run one: the server and its tools are installed.
-    [[nodiscard]] static bool available();
+    // Whether this machine can run one of that kind: the servers and tools are installed.
+    [[nodiscard]] static bool available(Kind kind = Kind::NullSink);
 
-    // The null sink's name; nullopt without a server.
+    // The null sink's name; nullopt while no server runs.
     [[nodiscard]] const std::optional<std::string>& sink() const { return sink_; }
     // "NAME=VALUE" entries that make a program use this server (or find none).
     [[nodiscard]] const std::vector<std::string>& environment() const { return environment_; }
     // Sets them in this process, for sound played by the test itself.
     void applyHere() const;
 
+    // Ends the server that clients speak to (PipeWire's PulseAudio server, the rest of
+    // PipeWire staying), as when it crashes; start() brings it back on the same socket,
+    // with its null sink. Both throw std::runtime_error when they fail.
+    void stop();
+    void start();
+    // Stops the server that clients speak to dead (SIGSTOP), and lets it go on (SIGCONT).
+    void freeze() const;
+    void thaw() const;
+
   private:
+    [[nodiscard]] std::unique_ptr<ChildProcess> spawn(std::vector<std::string> args,
+                                                      const std::string& log) const;
+    [[nodiscard]] bool answers() const;
+    void signalServer(int signal) const;
+
+    Kind kind_;
     std::string folder_;
     std::vector<std::string> environment_;
-    std::unique_ptr<ChildProcess> server_;
+    std::vector<std::string> serverEnvironment_;
+    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<ChildProcess> pipeWire_;
+    std::unique_ptr<ChildProcess> sessionManager_;
+    std::unique_ptr<ChildProcess> server_;  // the one clients speak to
     std::optional<std::string> sink_;
 };
 

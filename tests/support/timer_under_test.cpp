@@ -61,9 +61,10 @@ std::filesystem::path artifactFolder() {
 }
 
 TimerUnderTest::TimerUnderTest(const XSession& x, const std::optional<std::string>& settings,
-                               const std::vector<std::string>& environment)
+                               const std::vector<std::string>& environment,
+                               const std::string& folderPrefix)
     : x_(x),
-      folder_("zorabo-run"),
+      folder_(folderPrefix),
       command_{ZORABO_PROGRAM},
       environment_(changedEnvironment(x.environment(), environment)) {
     if (settings) {

@@ -18,10 +18,12 @@ namespace zorabo::support {
 // X key events and clicks, and looked at only through its window and its files.
 class TimerUnderTest {
   public:
-    // A working folder holding QX.INI with exactly `settings`, or none; the program runs
-    // with these environment changes on top of the session's.
+    // A working folder holding QX.INI with exactly `settings`, or none, its name beginning
+    // with `folderPrefix`; the program runs with these environment changes on top of the
+    // session's.
     TimerUnderTest(const XSession& x, const std::optional<std::string>& settings,
-                   const std::vector<std::string>& environment = {});
+                   const std::vector<std::string>& environment = {},
+                   const std::string& folderPrefix = "zorabo-run");
     ~TimerUnderTest();
 
     // Starts `command` with these environment changes instead of the program itself.

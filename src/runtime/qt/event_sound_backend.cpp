@@ -193,6 +193,11 @@ class EventSoundPlayer {
                 case SoundRequest::Kind::Play:
                     if (SteadyClock::now() - request.asked < kCueStaleAfter) {
                         server.play(request);
+                        // A server that stalled while it took the request would sound it
+                        // late, when it goes on.
+                        if (SteadyClock::now() - request.asked >= kCueStaleAfter) {
+                            server.cancel(request.id);
+                        }
                     }
                     break;
                 case SoundRequest::Kind::Cancel:
