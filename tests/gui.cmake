@@ -10,6 +10,7 @@ set(zorabo_gui_environment ASAN_OPTIONS=detect_leaks=0)
 
 add_executable(qt_runtime_test
     gui/offscreen_main.cpp
+    gui/accessibility_test.cpp
     gui/display_text_test.cpp
     gui/drops_test.cpp
     gui/expiry_schedule_test.cpp
@@ -38,6 +39,7 @@ add_executable(e2e_test
     gui/e2e_test.cpp
     gui/key_chords_test.cpp
     gui/scaled_screen_test.cpp
+    gui/screen_reader_test.cpp
     gui/session_manager.cpp
     gui/wayland_session.cpp
     gui/wayland_test.cpp
@@ -52,7 +54,8 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_BUILD_FOLDER="${CMAKE_BINARY_DIR}"
     ZORABO_CMAKE="${CMAKE_COMMAND}"
     ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
-    ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins")
+    ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins"
+    ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py")
 add_dependencies(e2e_test zorabo_scripted_input)
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120)

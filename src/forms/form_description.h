@@ -34,6 +34,13 @@ struct ControlRow {
     bool border = false;
 };
 
+// A label that captions another control: a screen reader names the control, or relates it,
+// by the label.
+struct Caption {
+    std::string_view label;
+    std::string_view control;
+};
+
 struct FormDescription {
     std::string_view name;     // "MAINFORM"
     std::string_view caption;  // window title
@@ -42,6 +49,7 @@ struct FormDescription {
     int left = 0, top = 0;  // default position
     Rgb background;
     std::span<const ControlRow> controls;  // in creation order
+    std::span<const Caption> captions;
 };
 
 }  // namespace zorabo

@@ -50,6 +50,19 @@ constexpr std::array<ControlRow, 26> kControls{{
 }};
 // clang-format on
 
+constexpr std::array<Caption, 10> kCaptions{{
+    {"TEXT3", "TEXT1"},
+    {"TEXT4", "TEXT2"},
+    {"TEXT5", "EDIT1"},
+    {"TEXT6", "EDIT3"},
+    {"TEXT7", "CHECK1"},
+    {"TEXT8", "EDIT2"},
+    {"TEXT9", "TEXT10"},
+    {"TEXT11", "TEXT14"},
+    {"TEXT12", "TEXT15"},
+    {"TEXT13", "TEXT16"},
+}};
+
 constexpr FormDescription kMainForm{
     .name = "MAINFORM",
     .caption = "Zorabo",
@@ -60,6 +73,7 @@ constexpr FormDescription kMainForm{
     .top = 221,
     .background = kCyan,
     .controls = kControls,
+    .captions = kCaptions,
 };
 
 }  // namespace

@@ -65,6 +65,29 @@ bool onPath(const std::string& program) {
 }
 }  // namespace
 
+SessionBus::SessionBus(const std::string& runtimeFolder) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        throw std::runtime_error("no pipe");
+    }
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    // What the bus starts for its clients writes nowhere that the test runner waits on.
+    daemon_ = std::make_unique<ChildProcess>(
+        Spawn{.args = {"sh", "-c",
+                       "exec dbus-daemon --session --nofork --print-address=" +
+                           std::to_string(pipeFds[1]) + " > /dev/null"},
+              .environment = environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder}),
+              .errorFile = runtimeFolder + "/bus.log"});
+    close(pipeFds[1]);
+    try {
+        address_ = readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
+    } catch (...) {
+        close(pipeFds[0]);
+        throw;
+    }
+    close(pipeFds[0]);
+}
+
 bool XSession::available(const std::string& windowManager) {
     const WindowManager& wm = windowManagerNamed(windowManager);
     return onPath(wm.command.front()) && (!wm.sessionBus || onPath("dbus-daemon"));
@@ -113,10 +136,11 @@ void XSession::startWindowManager(const std::string& name) {
     const WindowManager& wm = windowManagerNamed(name);
     std::vector<std::string> managerEnvironment = environment();
     if (wm.sessionBus) {
+        bus_ = std::make_unique<SessionBus>(runtimeFolder_);
         // No accessibility bus either: it would outlive the session.
         managerEnvironment = environmentWith(
             {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
-             "DBUS_SESSION_BUS_ADDRESS=" + startSessionBus(), "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"});
+             "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"});
     }
     windowManager_ =
         std::make_unique<ChildProcess>(Spawn{.args = wm.command,
@@ -131,31 +155,6 @@ void XSession::startWindowManager(const std::string& name) {
         milliseconds(20000));
     if (!managing) {
         throw std::runtime_error("the window manager " + name + " did not come up");
-    }
-}
-
-std::string XSession::startSessionBus() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        throw std::runtime_error("no pipe");
-    }
-    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-    // What the bus starts for its clients writes nowhere that the test runner waits on.
-    bus_ = std::make_unique<ChildProcess>(
-        Spawn{.args = {"sh", "-c",
-                       "exec dbus-daemon --session --nofork --print-address=" +
-                           std::to_string(pipeFds[1]) + " > /dev/null"},
-              .environment = environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_}),
-              .errorFile = runtimeFolder_ + "/bus.log"});
-    close(pipeFds[1]);
-    try {
-        const std::string address =
-            readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
-        close(pipeFds[0]);
-        return address;
-    } catch (...) {
-        close(pipeFds[0]);
-        throw;
     }
 }
 

@@ -8,6 +8,18 @@
 
 namespace zorabo::support {
 
+// A D-Bus session bus of the test's own, with its runtime files in `runtimeFolder`. What it
+// starts for its clients (the accessibility bus, a settings service) ends with it.
+class SessionBus {
+  public:
+    explicit SessionBus(const std::string& runtimeFolder);  // throws std::runtime_error
+    [[nodiscard]] const std::string& address() const { return address_; }
+
+  private:
+    std::unique_ptr<ChildProcess> daemon_;
+    std::string address_;
+};
+
 // An X server of the test's own on a free display, with a window manager on it: "openbox"
 // or "xfwm4".
 class XSession {
@@ -22,6 +34,8 @@ class XSession {
     XSession& operator=(const XSession&) = delete;
 
     [[nodiscard]] const std::string& display() const { return display_; }
+    // The XDG runtime folder of its clients, gone with the session.
+    [[nodiscard]] const std::string& runtimeFolder() const { return runtimeFolder_; }
     // The environment of a program on this display.
     [[nodiscard]] std::vector<std::string> environment() const;
     // Runs an X client tool (xdotool, xprop, import ...) on this display.
@@ -32,13 +46,12 @@ class XSession {
   private:
     void startServer();
     void startWindowManager(const std::string& name);
-    // A session bus of the test's own, for a window manager that keeps its settings there.
-    [[nodiscard]] std::string startSessionBus();
 
     std::string runtimeFolder_;
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
-    std::unique_ptr<ChildProcess> bus_;
+    // For a window manager that keeps its settings there.
+    std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<ChildProcess> windowManager_;
 };
 

@@ -4,6 +4,7 @@
 #include <QStyleFactory>
 #include <QtGlobal>
 
+#include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
 #include "runtime/qt/stopwatch_icon.h"
 
@@ -32,6 +33,7 @@ void prepareApplication() {
     useFormFonts();
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
+    installEntryFieldAccessibility();
 }
 
 }  // namespace zorabo

@@ -10,8 +10,8 @@ namespace zorabo {
 void prepareEnvironment();
 
 // What the application needs before the form is built: one widget style everywhere (the
-// form's boxes are sized for it), the font substitutions, the icon and the desktop entry
-// the window belongs to. Needs a QApplication.
+// form's boxes are sized for it), the font substitutions, the icon, the desktop entry
+// the window belongs to and the entry fields' accessible interface. Needs a QApplication.
 void prepareApplication();
 
 // Picks the window system before the application exists: X11 wherever an X display is

@@ -67,8 +67,10 @@ QWidget* createCheckBox(const ControlRow& row, QWidget& form, RaiseEvent raise) 
     box->setPalette(
         palette(QPalette::WindowText, QPalette::Window, row.foreground, row.background));
     box->setAutoFillBackground(true);
-    // clicked() comes after the mark has toggled, and never for the program's own changes.
-    QObject::connect(box, &QCheckBox::clicked, [raise] { raise("ON"); });
+    // Every change of the mark from outside raises ON once, after the mark has changed: a
+    // click, the space bar, and the toggle and press actions of a screen reader (the toggle
+    // action clicks nothing). The program's own changes come with the box's signals blocked.
+    QObject::connect(box, &QCheckBox::stateChanged, [raise] { raise("ON"); });
     return box;
 }
 }  // namespace
@@ -97,6 +99,11 @@ QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent ra
     // The form takes no dropped files, and the entry fields no dropped text either.
     widget->setAcceptDrops(false);
     return widget;
+}
+
+void captionControl(QWidget& label, QWidget& control) {
+    // No caption holds an "&": the buddy adds no shortcut.
+    qobject_cast<QLabel*>(&label)->setBuddy(&control);
 }
 
 QPalette formPalette(Rgb background) {

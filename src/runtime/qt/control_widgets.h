@@ -16,6 +16,10 @@ using RaiseEvent = std::function<void(std::string_view event)>;
 // User actions raise events; nothing the program does to the widget raises one.
 [[nodiscard]] QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise);
 
+// A label captions a control: a screen reader names an entry field or the check box by it,
+// and relates each to the other (labelled by, label for).
+void captionControl(QWidget& label, QWidget& control);
+
 // The form's own colours: the background behind every control.
 [[nodiscard]] QPalette formPalette(Rgb background);
 

@@ -11,6 +11,8 @@ class EntryField : public QLineEdit {
   public:
     EntryField(std::function<void()> lostFocus, QWidget* parent);
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Where the caret is, in the field's own pixels (for its accessible interface).
+    using QLineEdit::cursorRect;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

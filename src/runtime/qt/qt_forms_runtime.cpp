@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QRegion>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTime>
 #include <algorithm>
 #include <chrono>
@@ -94,6 +95,9 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
                 clock_);
         }
     }
+    for (const Caption& caption : form.captions) {
+        captionControl(*widget(find(caption.label)), *widget(find(caption.control)));
+    }
 }
 
 QWidget* QtFormsRuntime::widget(ControlRef ref) const {
@@ -144,6 +148,7 @@ bool QtFormsRuntime::shownEnabled(int index) const {
 
 void QtFormsRuntime::showValue(int index, Integer value) {
     auto* box = qobject_cast<QCheckBox*>(&widgetAt(index));
+    const QSignalBlocker programsOwnChange(box);
     if (value == 2) {
         box->setCheckState(Qt::PartiallyChecked);
     } else {

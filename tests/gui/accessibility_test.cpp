@@ -1,0 +1,196 @@
+// What a screen reader reaches of the form through Qt's accessibility interfaces: the names
+// and relations of the controls, their actions, and the entry fields' texts.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <functional>
+#include <string>
+
+#include "accessible_controls.h"
+#include "qt_runtime_test.h"
+
+namespace zorabo {
+namespace {
+
+class Accessibility : public QtRuntimeTest {
+  protected:
+    QAccessibleInterface* accessible(const char* name) {
+        return QAccessible::queryAccessibleInterface(widget(name));
+    }
+
+    // The form's name of the control behind an accessible interface.
+    std::string controlOf(const QAccessibleInterface* target) {
+        for (const ControlRow& row : mainForm().controls) {
+            const std::string name(row.name);
+            if (target != nullptr && runtime.widget(runtime.find(name)) == target->object()) {
+                return name;
+            }
+        }
+        return "?";
+    }
+
+    // The controls related so, by name, joined with ",".
+    std::string related(const char* name, QAccessible::Relation relation) {
+        std::string names;
+        for (const auto& [target, kind] : accessible(name)->relations(relation)) {
+            names += (names.empty() ? "" : ",") + controlOf(target);
+        }
+        return names;
+    }
+};
+
+const char* roleName(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::StaticText:
+            return "label";
+        case QAccessible::EditableText:
+            return "text";
+        case QAccessible::CheckBox:
+            return "check box";
+        case QAccessible::Button:
+            return "push button";
+        default:
+            return "?";
+    }
+}
+
+TEST_F(Accessibility, EveryControlIsNamedAndRelatedToItsCaption) {
+    for (const AccessibleControl& expected : kAccessibleControls) {
+        SCOPED_TRACE(expected.control);
+        QAccessibleInterface* control = accessible(expected.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_STREQ(roleName(control->role()), expected.role);
+        const QString shown = qobject_cast<QLabel*>(widget(expected.control))
+                                  ? qobject_cast<QLabel*>(widget(expected.control))->text()
+                                  : QString();
+        EXPECT_EQ(control->text(QAccessible::Name),
+                  expected.name != nullptr ? QString::fromUtf8(expected.name) : shown);
+        // Qt's "Label" relation points at the label of the control, "Labelled" at what
+        // the control is the label of.
+        EXPECT_EQ(related(expected.control, QAccessible::Label), expected.labelledBy);
+        EXPECT_EQ(related(expected.control, QAccessible::Labelled), expected.labelFor);
+    }
+}
+
+TEST_F(Accessibility, EveryWayAControlIsWorkedFromOutsideRaisesItsEventOnce) {
+    showAndSettle();
+    const auto action = [this](const char* control, const QString& name) {
+        return [this, control, name] { accessible(control)->actionInterface()->doAction(name); };
+    };
+    const struct {
+        const char* way;
+        const char* control;
+        std::function<void()> work;
+    } cases[] = {
+        {"a click", "CHECK1", [this] { QTest::mouseClick(widget("CHECK1"), Qt::LeftButton); }},
+        {"the space bar", "CHECK1",
+         [this] {
+             widget("CHECK1")->setFocus();
+             QTest::keyClick(widget("CHECK1"), Qt::Key_Space);
+         }},
+        {"toggle", "CHECK1", action("CHECK1", QAccessibleActionInterface::toggleAction())},
+        {"press", "CHECK1", action("CHECK1", QAccessibleActionInterface::pressAction())},
+        {"press", "BUTTON1", action("BUTTON1", QAccessibleActionInterface::pressAction())},
+        {"press", "BUTTON3", action("BUTTON3", QAccessibleActionInterface::pressAction())},
+    };
+    const ControlRef box = runtime.find("CHECK1");
+    Integer seen = -1;
+    also["CHECK1_ON"] = [&] { seen = runtime.value(box); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " by " + c.way);
+        const Integer before = runtime.value(box);
+        runtime.setFocus(runtime.find("BUTTON2"));  // nowhere the work moves the focus from
+        (void)delivered();
+        c.work();
+        // A press clicks a moment later, as the mouse would.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                face.settle();
+                return runtime.eventsWaiting();
+            },
+            5000));
+        EXPECT_EQ(delivered(), Calls{std::string(c.control) + "_ON"});
+        if (std::string(c.control) == "CHECK1") {
+            EXPECT_EQ(seen, 1 - before) << "the mark changes before ON runs";
+        }
+    }
+}
+
+TEST_F(Accessibility, ADisabledEntryFieldTakesNoTextThroughItsInterface) {
+    const struct {
+        const char* edit;
+        std::function<void(QAccessibleInterface&)> apply;
+        const char* whenEnabled;
+    } cases[] = {
+        {"set", [](QAccessibleInterface& f) { f.setText(QAccessible::Value, "777"); }, "777"},
+        {"replace",
+         [](QAccessibleInterface& f) { f.editableTextInterface()->replaceText(0, 1, "3"); }, "32"},
+        {"insert", [](QAccessibleInterface& f) { f.editableTextInterface()->insertText(2, "0"); },
+         "120"},
+        {"delete", [](QAccessibleInterface& f) { f.editableTextInterface()->deleteText(0, 1); },
+         "2"},
+    };
+    const ControlRef field = runtime.find("EDIT1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        for (const Integer enabled : {Integer(0), Integer(-1)}) {
+            runtime.setText(field, Cp932("12"));
+            runtime.setEnabled(field, enabled);
+            QAccessibleInterface* accessibleField = accessible("EDIT1");
+            EXPECT_EQ(accessibleField->state().editable, enabled == -1);
+            c.apply(*accessibleField);
+            EXPECT_EQ(runtime.text(field), Cp932(enabled == -1 ? c.whenEnabled : "12"));
+        }
+    }
+}
+
+TEST_F(Accessibility, TheEntryFieldsAnswerEveryTextQuery) {
+    // Before (-1), at (0) or after (+1) the item at the offset.
+    const struct {
+        const char* text;
+        int offset;
+        QAccessible::TextBoundaryType type;
+        int step;
+        const char* item;
+        int start, end;
+    } cases[] = {
+        {"240", 3, QAccessible::WordBoundary, 0, "240", 0, 3},  // a screen reader at the end
+        {"240", 1, QAccessible::WordBoundary, 0, "240", 0, 3},
+        {"15 20", 5, QAccessible::WordBoundary, 0, "20", 3, 5},
+        {"15 20", 1, QAccessible::WordBoundary, 0, "15 ", 0, 3},
+        {"15 20", 4, QAccessible::WordBoundary, -1, "15 ", 0, 3},
+        {"15 20", 1, QAccessible::WordBoundary, 1, "20", 3, 5},
+        {"15 20", 5, QAccessible::WordBoundary, 1, "", 5, 5},
+        {"15 20", 0, QAccessible::WordBoundary, -1, "", 0, 0},
+        {"240", 3, QAccessible::CharBoundary, 0, "0", 2, 3},
+        {"240", 0, QAccessible::CharBoundary, 1, "4", 1, 2},
+        {"240", 3, QAccessible::SentenceBoundary, 0, "240", 0, 3},
+        {"240", 3, QAccessible::LineBoundary, 0, "240", 0, 3},
+        {"240", 3, QAccessible::ParagraphBoundary, -1, "", 0, 0},
+        {"240", 0, QAccessible::NoBoundary, 0, "240", 0, 3},
+        {"", 0, QAccessible::WordBoundary, 0, "", 0, 0},
+        {"", 0, QAccessible::CharBoundary, 1, "", 0, 0},
+        {"240", 4, QAccessible::WordBoundary, 0, "", -1, -1},
+        {"240", -1, QAccessible::CharBoundary, 0, "", -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.offset) + " type " +
+                     std::to_string(c.type) + " step " + std::to_string(c.step));
+        qobject_cast<QLineEdit*>(widget("EDIT2"))->setText(QString::fromUtf8(c.text));
+        QAccessibleTextInterface* text = accessible("EDIT2")->textInterface();
+        ASSERT_NE(text, nullptr);
+        int start = -9;
+        int end = -9;
+        const QString item = c.step < 0   ? text->textBeforeOffset(c.offset, c.type, &start, &end)
+                             : c.step > 0 ? text->textAfterOffset(c.offset, c.type, &start, &end)
+                                          : text->textAtOffset(c.offset, c.type, &start, &end);
+        EXPECT_EQ(item, QString::fromUtf8(c.item));
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+}
+
+}  // namespace
+}  // namespace zorabo

@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""What a screen reader sees of the timer's window, through the accessibility bus.
+
+    atspi_probe.py tree                     one line a control of the form, in child order:
+                                            role, name, labelled-by and label-for (as child
+                                            indexes), actions, each separated by a tab
+    atspi_probe.py action INDEX NAME        does the control's action of that name
+    atspi_probe.py set-text INDEX TEXT      sets an entry field's text
+    atspi_probe.py text INDEX               prints the control's text
+    atspi_probe.py word-at-end INDEX        the word query at the end of the text: prints the
+                                            word, its start and its end
+
+Exits 2 when the program's window is not on the bus (yet).
+"""
+import sys
+
+import pyatspi
+
+
+def form():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in desktop:
+        if application is None or application.name != "zorabo":
+            continue
+        for window in application:
+            if window is not None and window.name == "Zorabo":
+                return window
+    sys.exit(2)
+
+
+def indexes(control, relation_type, controls):
+    found = []
+    for relation in control.getRelationSet():
+        if relation.getRelationType() != relation_type:
+            continue
+        for i in range(relation.getNTargets()):
+            target = relation.getTarget(i)
+            found.extend(str(n) for n, c in enumerate(controls) if c == target)
+    return ",".join(found)
+
+
+def actions(control):
+    try:
+        action = control.queryAction()
+    except NotImplementedError:
+        return ""
+    return ",".join(action.getName(i) for i in range(action.nActions))
+
+
+def main(args):
+    window = form()
+    controls = [window.getChildAtIndex(i) for i in range(window.childCount)]
+    command = args[0]
+    if command == "tree":
+        for control in controls:
+            print("\t".join([control.getRoleName(), control.name,
+                             indexes(control, pyatspi.RELATION_LABELLED_BY, controls),
+                             indexes(control, pyatspi.RELATION_LABEL_FOR, controls),
+                             actions(control)]))
+        return 0
+    control = controls[int(args[1])]
+    if command == "action":
+        action = control.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) == args[2]:
+                return 0 if action.doAction(i) else 1
+        return 1
+    if command == "set-text":
+        control.queryEditableText().setTextContents(args[2])
+        return 0
+    text = control.queryText()
+    if command == "text":
+        print(text.getText(0, -1))
+        return 0
+    if command == "word-at-end":
+        word, start, end = text.getTextAtOffset(text.characterCount,
+                                                pyatspi.TEXT_BOUNDARY_WORD_START)
+        print(f"{word}\t{start}\t{end}")
+        return 0
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
