@@ -113,10 +113,12 @@ void XSession::startWindowManager(const std::string& name) {
     const WindowManager& wm = windowManagerNamed(name);
     std::vector<std::string> managerEnvironment = environment();
     if (wm.sessionBus) {
+        bus_ = std::make_unique<SessionBus>(environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_}),
+                                            runtimeFolder_ + "/bus.log");
         // No accessibility bus either: it would outlive the session.
         managerEnvironment = environmentWith(
             {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
-             "DBUS_SESSION_BUS_ADDRESS=" + startSessionBus(), "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"});
+             "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"});
     }
     windowManager_ =
         std::make_unique<ChildProcess>(Spawn{.args = wm.command,
@@ -134,29 +136,27 @@ void XSession::startWindowManager(const std::string& name) {
     }
 }
 
-std::string XSession::startSessionBus() {
+SessionBus::SessionBus(const std::vector<std::string>& environment, const std::string& errorFile) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         throw std::runtime_error("no pipe");
     }
     fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
     // What the bus starts for its clients writes nowhere that the test runner waits on.
-    bus_ = std::make_unique<ChildProcess>(
+    daemon_ = std::make_unique<ChildProcess>(
         Spawn{.args = {"sh", "-c",
                        "exec dbus-daemon --session --nofork --print-address=" +
                            std::to_string(pipeFds[1]) + " > /dev/null"},
-              .environment = environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_}),
-              .errorFile = runtimeFolder_ + "/bus.log"});
+              .environment = environment,
+              .errorFile = errorFile});
     close(pipeFds[1]);
     try {
-        const std::string address =
-            readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
-        close(pipeFds[0]);
-        return address;
+        address_ = readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
     } catch (...) {
         close(pipeFds[0]);
         throw;
     }
+    close(pipeFds[0]);
 }
 
 XSession::~XSession() {
@@ -169,7 +169,8 @@ XSession::~XSession() {
 
 std::vector<std::string> XSession::environment() const {
     return environmentWith({"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
-                            "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY", "XAUTHORITY"});
+                            "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY", "XAUTHORITY",
+                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtimeFolder_ + "/no-bus"});
 }
 
 Output XSession::tool(const std::vector<std::string>& args) const {

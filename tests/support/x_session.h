@@ -8,6 +8,18 @@
 
 namespace zorabo::support {
 
+// A session bus of a test's own, ended with the object. The programs it starts for its
+// clients get `environment`.
+class SessionBus {
+  public:
+    SessionBus(const std::vector<std::string>& environment, const std::string& errorFile);
+    [[nodiscard]] const std::string& address() const { return address_; }
+
+  private:
+    std::unique_ptr<ChildProcess> daemon_;
+    std::string address_;
+};
+
 // An X server of the test's own on a free display, with a window manager on it: "openbox"
 // or "xfwm4".
 class XSession {
@@ -22,7 +34,8 @@ class XSession {
     XSession& operator=(const XSession&) = delete;
 
     [[nodiscard]] const std::string& display() const { return display_; }
-    // The environment of a program on this display.
+    // The environment of a program on this display. It reaches no session bus: a program
+    // of the test's shows nothing on the desktop the tests run from.
     [[nodiscard]] std::vector<std::string> environment() const;
     // Runs an X client tool (xdotool, xprop, import ...) on this display.
     [[nodiscard]] Output tool(const std::vector<std::string>& args) const;
@@ -32,13 +45,11 @@ class XSession {
   private:
     void startServer();
     void startWindowManager(const std::string& name);
-    // A session bus of the test's own, for a window manager that keeps its settings there.
-    [[nodiscard]] std::string startSessionBus();
 
     std::string runtimeFolder_;
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
-    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<SessionBus> bus_;  // for a window manager that keeps its settings there
     std::unique_ptr<ChildProcess> windowManager_;
 };
 

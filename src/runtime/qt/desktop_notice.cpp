@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <cstdio>
 
+#include "runtime/qt/stopwatch_icon.h"
+
 namespace zorabo {
 
 namespace {
@@ -33,10 +35,10 @@ DesktopNotice::DesktopNotice(QDBusConnection bus, std::function<void()> invoked)
 }
 
 void DesktopNotice::show(const QString& summary, const QString& body) {
-    // The desktop entry's name is also the name of the program's icon in the icon theme.
     const QString entry = QGuiApplication::desktopFileName();
     QDBusMessage notify = call(QStringLiteral("Notify"));
-    notify << summary << shown_ << entry << summary << body << QStringList{kDefaultAction, summary}
+    notify << summary << shown_ << QString::fromLatin1(kIconName) << summary << body
+           << QStringList{kDefaultAction, summary}
            << QVariantMap{{QStringLiteral("desktop-entry"), entry},
                           {QStringLiteral("suppress-sound"), true}}
            << qint32{-1};

@@ -22,8 +22,8 @@ class DesktopNotice : public QObject {
     // `invoked` runs when the user takes the notification's default action.
     DesktopNotice(QDBusConnection bus, std::function<void()> invoked);
 
-    // A notification of the program's desktop entry, with its icon and no sound of its own,
-    // in place of the one still shown.
+    // A notification of the program's desktop entry (the application's desktop file name),
+    // with its icon and no sound of its own, in place of the one still shown.
     void show(const QString& summary, const QString& body);
     // Takes back the notification still shown, also one whose id is still on its way.
     void withdraw();
