@@ -19,6 +19,13 @@ using ::testing::EndsWith;
 using ::testing::Field;
 using ::testing::IsEmpty;
 
+// The program's standard error names `what` in one place, no more.
+void expectSaidOnce(const std::string& said, const std::string& what) {
+    const auto first = said.find(what);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(what, first + 1), std::string::npos) << said;
+}
+
 class EndNotification : public EndToEndTest<> {
   protected:
     void SetUp() override {
@@ -111,6 +118,23 @@ TEST_F(EndNotification, ANewRunTakesTheLastBackAndARunStoppedEarlyIsNotTold) {
                                   "終了ページ 2 ・ 経過時間 00:00:02")));
 }
 
+TEST_F(EndNotification, AServerThatDoesNotAnswerHoldsUpNoRun) {
+    launchNotified("100,50,1,3,1,0,\"00:00\"\r\n");
+    server->stopAnswering();
+    runToTheEndPage();
+    // A second run right away, from the end page, while the first notification waits for
+    // its answer: it ends at its first page turn.
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+    runToTheEndPage();
+    EXPECT_TRUE(
+        eventually([&] { return timer->errorOutput().find("notification") != std::string::npos; },
+                   milliseconds(15000)));
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
+    expectSaidOnce(timer->errorOutput(), "notification");
+}
+
 // The test's X session reaches no session bus, as a desktop without one.
 using NoNotificationService = EndToEndTest<>;
 
@@ -123,10 +147,7 @@ TEST_F(NoNotificationService, TheRunsEndAsEverAndTheProgramSaysSoOnce) {
     timer->press("ctrl+q");
     expectEnded(0);
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
-    const std::string said = timer->errorOutput();
-    const auto first = said.find("notification");
-    ASSERT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.find("notification", first + 1), std::string::npos) << said;
+    expectSaidOnce(timer->errorOutput(), "notification");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
 
@@ -54,8 +55,16 @@ NotificationServer::NotificationServer(const XSession& x, const std::string& ico
 }
 
 NotificationServer::~NotificationServer() {
+    if (stopped_) {
+        dunst_->signal(SIGCONT);
+    }
     dunst_.reset();
     bus_.reset();
+}
+
+void NotificationServer::stopAnswering() {
+    dunst_->signal(SIGSTOP);
+    stopped_ = true;
 }
 
 std::vector<std::string> NotificationServer::environment() const {

@@ -30,6 +30,8 @@ class NotificationServer {
 
     // What a program needs to send its notifications here.
     [[nodiscard]] std::vector<std::string> environment() const;
+    // The server stops where it is: it keeps its name on the bus but answers nothing.
+    void stopAnswering();
     // How many notifications are shown now.
     [[nodiscard]] int displayed() const;
     // Takes the default action of the notification shown on top, as a click on it does.
@@ -44,6 +46,7 @@ class NotificationServer {
     std::vector<std::string> environment_;
     std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<ChildProcess> dunst_;
+    bool stopped_ = false;
 };
 
 }  // namespace zorabo::support
