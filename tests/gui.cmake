@@ -38,6 +38,7 @@ add_executable(e2e_test
     gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
     gui/key_chords_test.cpp
+    gui/notification_test.cpp
     gui/scaled_screen_test.cpp
     gui/screen_reader_test.cpp
     gui/session_manager.cpp

@@ -7,6 +7,7 @@ if(NOT TARGET zorabo_qt)
 endif()
 add_library(zorabo_test_support STATIC
     ${support_dir}/child_process.cpp
+    ${support_dir}/notification_server.cpp
     ${support_dir}/sink_recording.cpp
     ${support_dir}/sound_server.cpp
     ${support_dir}/timer_under_test.cpp

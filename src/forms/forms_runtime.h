@@ -59,6 +59,14 @@ class FormsRuntime {
     virtual void sendCommand(ControlRef device, const Cp932& command) = 0;
     [[nodiscard]] virtual Cp932 answer(ControlRef device) const = 0;
 
+    // The desktop's notification of the program, summarised by the form's caption: a new one
+    // takes the place of one still shown, and its default action brings the form's window
+    // to the front. Where the desktop shows none, nothing happens; neither call waits for
+    // the desktop.
+    virtual void notify(const Cp932& body) = 0;
+    // Takes the notification back if the desktop still shows it.
+    virtual void withdrawNotification() = 0;
+
     // Local time of day as "HH:MM:SS".
     [[nodiscard]] virtual Cp932 timeOfDay() const = 0;
 

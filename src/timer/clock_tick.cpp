@@ -1,4 +1,5 @@
 #include "timer/procedures.h"
+#include "ui/end_notice.h"
 #include "ui/sound_cues.h"
 
 namespace zorabo {
@@ -7,12 +8,14 @@ namespace {
 
 constexpr Integer kLargest = 32767;
 
-// The run ends: STOP, then the end cue when the chime is on.
+// The run ends on the current page: STOP, then the end cue when the chime is on, and the
+// desktop is told.
 void endRun(Program& p) {
     BUTTON2_ON(p);
     if (p.CHIME == kTrue) {
         playEndCue(p);
     }
+    notifyRunEnded(p, toInteger(p.STPAGE + p.PAGECNT));
 }
 
 }  // namespace

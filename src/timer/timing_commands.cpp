@@ -1,5 +1,6 @@
 #include "text/text_rules.h"
 #include "timer/procedures.h"
+#include "ui/end_notice.h"
 
 namespace zorabo {
 
@@ -26,6 +27,7 @@ void BUTTON1_ON(Program& p) {
     p.PAGETICK = -2;
     rt.setTimer(p.TIMEROBJ, kTrue);
     rt.setFocus(p.CTRL[position::kStop]);
+    withdrawRunEnded(p);
     if (p.STARTED != kTrue) {
         p.STARTED = kTrue;
         p.STARTTEXT = rt.timeOfDay().left(5);

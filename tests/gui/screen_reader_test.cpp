@@ -39,7 +39,9 @@ class ScreenReader : public EndToEndTest<> {
   protected:
     void SetUp() override {
         EndToEndTest::SetUp();
-        bus = std::make_unique<SessionBus>(x->runtimeFolder());
+        bus =
+            std::make_unique<SessionBus>(environmentWith({"XDG_RUNTIME_DIR=" + x->runtimeFolder()}),
+                                         x->runtimeFolder() + "/bus.log");
     }
     void TearDown() override {
         timer.reset();

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -27,10 +28,11 @@ class NoSound : public SoundBackend {
 };
 
 // The Qt runtime on the offscreen platform and the user's actions on its window, made
-// with real mouse and key events.
+// with real mouse and key events. Its notifications go to a bus address where nothing
+// listens, as on a desktop without a session bus.
 struct QtFace {
-    QtFace() : runtime(sound, shifted, watchedJumps()) {}
-    explicit QtFace(const Clock& clock) : runtime(sound, clock, watchedJumps()) {}
+    QtFace() : runtime(sound, shifted, watchedJumps(), noBus()) {}
+    explicit QtFace(const Clock& clock) : runtime(sound, clock, watchedJumps(), noBus()) {}
 
     void show() {
         runtime.showForm();
@@ -100,6 +102,11 @@ struct QtFace {
         }
         qobject_cast<QLineEdit*>(widget(field))->selectAll();
         return true;
+    }
+
+    static QDBusConnection noBus() {
+        return QDBusConnection::connectToBus(QStringLiteral("unix:abstract=zorabo-no-bus"),
+                                             QStringLiteral("zorabo-no-bus"));
     }
 
     std::unique_ptr<TimeJumps> watchedJumps() {

@@ -126,6 +126,22 @@ TYPED_TEST(RuntimeContract, WhatTheProgramDoesToControlsRaisesNoEvent) {
     EXPECT_EQ(rt.enabled(this->ref("BUTTON1")), kTrue);
 }
 
+TYPED_TEST(RuntimeContract, ANotificationTheDesktopCannotShowChangesNothingOnTheForm) {
+    this->showAndSettle();
+    auto& rt = this->rt();
+    rt.setFocus(this->ref("BUTTON1"));
+    // Long enough for an answer of the bus to come in and be taken.
+    rt.notify(Cp932("Zorabo"));
+    this->letPass(100);
+    rt.notify(Cp932("Zorabo 2"));
+    rt.withdrawNotification();
+    this->letPass(100);
+    EXPECT_THAT(this->delivered(), IsEmpty());
+    EXPECT_EQ(rt.focusWindow(), rt.handle(this->ref("BUTTON1")));
+    EXPECT_EQ(toUtf8(rt.text(this->ref("TEXT1"))), "００:００:００");
+    EXPECT_EQ(toUtf8(rt.text(this->ref("MAINFORM"))), "Zorabo");
+}
+
 TYPED_TEST(RuntimeContract, FocusRequestsRaiseOnlyTheWindowsFocusEvents) {
     this->showAndSettle();
     auto& rt = this->rt();

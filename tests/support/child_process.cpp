@@ -108,6 +108,10 @@ ChildProcess::~ChildProcess() {
     }
 }
 
+void ChildProcess::signal(int number) const {
+    kill(pid_, number);
+}
+
 void ChildProcess::end() {
     if (waitForExit(milliseconds(0))) {
         return;

@@ -42,6 +42,8 @@ class ChildProcess {
     [[nodiscard]] std::optional<int> waitForExit(milliseconds bound);
     // Asks it to end, kills it when it does not within three seconds, and reaps it.
     void end();
+    // Sends it a signal (SIGSTOP: it stops where it is, SIGCONT: it goes on).
+    void signal(int number) const;
 
   private:
     pid_t pid_ = -1;

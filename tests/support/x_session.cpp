@@ -65,29 +65,6 @@ bool onPath(const std::string& program) {
 }
 }  // namespace
 
-SessionBus::SessionBus(const std::string& runtimeFolder) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        throw std::runtime_error("no pipe");
-    }
-    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-    // What the bus starts for its clients writes nowhere that the test runner waits on.
-    daemon_ = std::make_unique<ChildProcess>(
-        Spawn{.args = {"sh", "-c",
-                       "exec dbus-daemon --session --nofork --print-address=" +
-                           std::to_string(pipeFds[1]) + " > /dev/null"},
-              .environment = environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder}),
-              .errorFile = runtimeFolder + "/bus.log"});
-    close(pipeFds[1]);
-    try {
-        address_ = readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
-    } catch (...) {
-        close(pipeFds[0]);
-        throw;
-    }
-    close(pipeFds[0]);
-}
-
 bool XSession::available(const std::string& windowManager) {
     const WindowManager& wm = windowManagerNamed(windowManager);
     return onPath(wm.command.front()) && (!wm.sessionBus || onPath("dbus-daemon"));
@@ -136,7 +113,8 @@ void XSession::startWindowManager(const std::string& name) {
     const WindowManager& wm = windowManagerNamed(name);
     std::vector<std::string> managerEnvironment = environment();
     if (wm.sessionBus) {
-        bus_ = std::make_unique<SessionBus>(runtimeFolder_);
+        bus_ = std::make_unique<SessionBus>(environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_}),
+                                            runtimeFolder_ + "/bus.log");
         // No accessibility bus either: it would outlive the session.
         managerEnvironment = environmentWith(
             {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
@@ -158,6 +136,29 @@ void XSession::startWindowManager(const std::string& name) {
     }
 }
 
+SessionBus::SessionBus(const std::vector<std::string>& environment, const std::string& errorFile) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        throw std::runtime_error("no pipe");
+    }
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    // What the bus starts for its clients writes nowhere that the test runner waits on.
+    daemon_ = std::make_unique<ChildProcess>(
+        Spawn{.args = {"sh", "-c",
+                       "exec dbus-daemon --session --nofork --print-address=" +
+                           std::to_string(pipeFds[1]) + " > /dev/null"},
+              .environment = environment,
+              .errorFile = errorFile});
+    close(pipeFds[1]);
+    try {
+        address_ = readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");
+    } catch (...) {
+        close(pipeFds[0]);
+        throw;
+    }
+    close(pipeFds[0]);
+}
+
 XSession::~XSession() {
     windowManager_.reset();
     bus_.reset();
@@ -168,7 +169,8 @@ XSession::~XSession() {
 
 std::vector<std::string> XSession::environment() const {
     return environmentWith({"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
-                            "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY", "XAUTHORITY"});
+                            "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY", "XAUTHORITY",
+                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtimeFolder_ + "/no-bus"});
 }
 
 Output XSession::tool(const std::vector<std::string>& args) const {

@@ -8,11 +8,11 @@
 
 namespace zorabo::support {
 
-// A D-Bus session bus of the test's own, with its runtime files in `runtimeFolder`. What it
-// starts for its clients (the accessibility bus, a settings service) ends with it.
+// A session bus of a test's own, ended with the object. The programs it starts for its
+// clients get `environment`.
 class SessionBus {
   public:
-    explicit SessionBus(const std::string& runtimeFolder);  // throws std::runtime_error
+    SessionBus(const std::vector<std::string>& environment, const std::string& errorFile);
     [[nodiscard]] const std::string& address() const { return address_; }
 
   private:
@@ -36,7 +36,8 @@ class XSession {
     [[nodiscard]] const std::string& display() const { return display_; }
     // The XDG runtime folder of its clients, gone with the session.
     [[nodiscard]] const std::string& runtimeFolder() const { return runtimeFolder_; }
-    // The environment of a program on this display.
+    // The environment of a program on this display. It reaches no session bus: a program
+    // of the test's shows nothing on the desktop the tests run from.
     [[nodiscard]] std::vector<std::string> environment() const;
     // Runs an X client tool (xdotool, xprop, import ...) on this display.
     [[nodiscard]] Output tool(const std::vector<std::string>& args) const;
@@ -50,8 +51,7 @@ class XSession {
     std::string runtimeFolder_;
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
-    // For a window manager that keeps its settings there.
-    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<SessionBus> bus_;  // for a window manager that keeps its settings there
     std::unique_ptr<ChildProcess> windowManager_;
 };
 

@@ -42,6 +42,24 @@ TEST_F(SimRuntimeTest, AClickOnAnInactiveWindowActivatesIt) {
     EXPECT_THAT(delivered(), ElementsAre("MAINFORM_SETFOCUS", "BUTTON1_ON", "MAINFORM_SETFOCUS"));
 }
 
+TEST_F(SimRuntimeTest, TheNotificationsDefaultActionBringsTheFormBackOnceWhileItIsShown) {
+    showAndSettle();
+    rt.setFocus(ref("BUTTON1"));
+    rt.notify(Cp932("a"));
+    rt.deactivate();
+    rt.withdrawNotification();
+    rt.invokeNotification();  // nothing left to invoke
+    EXPECT_EQ(rt.focusOwner(), std::nullopt);
+    rt.notify(Cp932("b"));
+    rt.notify(Cp932("c"));  // in place of the one shown
+    EXPECT_THAT(rt.takeNotifications(), ElementsAre(Cp932("a"), Cp932("b"), Cp932("c")));
+    EXPECT_EQ(rt.shownNotification(), Cp932("c"));
+    rt.invokeNotification();
+    EXPECT_EQ(rt.focusWindow(), rt.handle(ref("MAINFORM")));
+    EXPECT_EQ(rt.shownNotification(), std::nullopt);
+    EXPECT_THAT(delivered(), ElementsAre("MAINFORM_SETFOCUS"));
+}
+
 TEST_F(SimRuntimeTest, TimerTicksOneSecondAfterSwitchingOnAndEverySecondAfter) {
     std::vector<std::int64_t> ticks;
     also["TIMER1_TIMER"] = [this, &ticks] { ticks.push_back(rt.now()); };

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     for (const int size : zorabo::kIconSizes) {
         const QString apps = QStringLiteral("%1x%1/apps").arg(size);
-        if (!folder.mkpath(apps) ||
-            !zorabo::stopwatchImage(size).save(folder.filePath(apps + "/zorabo.png"))) {
+        if (!folder.mkpath(apps) || !zorabo::stopwatchImage(size).save(
+                                        folder.filePath(apps + "/" + zorabo::kIconName + ".png"))) {
             std::fprintf(stderr, "cannot write the %dx%d icon\n", size, size);
             return 1;
         }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "runtime/error_report.h"
+#include "runtime/qt/bring_to_front.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/display_text.h"
 #include "runtime/qt/qt_text.h"
@@ -41,12 +42,18 @@ constexpr int kActivationWaitMs = 2000;
 }  // namespace
 
 QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
-                               std::unique_ptr<TimeJumps> jumps)
+                               std::unique_ptr<TimeJumps> jumps,
+                               std::optional<QDBusConnection> notificationBus)
     : RuntimeCore(sound),
       clock_(clock),
       keys_(clock),
       jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
-      minutes_(clock, [this] { tickWallClock(); }) {
+      minutes_(clock, [this] { tickWallClock(); }),
+      notice_(notificationBus ? *notificationBus : QDBusConnection::sessionBus(), [this] {
+          if (form_ != nullptr && !closed()) {
+              bringToFront(*form_);
+          }
+      }) {
     QCoreApplication::instance()->installEventFilter(&keys_);
     jumps_->watch([this] { minutes_.timeJumped(); });
     // Only wakes the event processing of wait() and processMessages().
@@ -268,6 +275,14 @@ void QtFormsRuntime::showForm() {
         wake_.stop();
         throwIfEnding();
     }
+}
+
+void QtFormsRuntime::notify(const Cp932& body) {
+    notice_.show(form_->windowTitle(), toQString(body));
+}
+
+void QtFormsRuntime::withdrawNotification() {
+    notice_.withdraw();
 }
 
 void QtFormsRuntime::switchTimer(int index, bool on) {

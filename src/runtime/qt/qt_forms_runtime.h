@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QPoint>
 #include <QTimer>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/qt/clock.h"
+#include "runtime/qt/desktop_notice.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
@@ -23,9 +25,12 @@ namespace zorabo {
 class QtFormsRuntime : public RuntimeCore {
   public:
     // Every time the runtime reads comes from `clock`, which must outlive it; `jumps` tells
-    // when its time of day jumped (the machine's own when none is given).
+    // when its time of day jumped (the machine's own when none is given). The desktop's
+    // notification service is looked for on `notificationBus`, the session bus when none
+    // is given.
     explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock(),
-                            std::unique_ptr<TimeJumps> jumps = nullptr);
+                            std::unique_ptr<TimeJumps> jumps = nullptr,
+                            std::optional<QDBusConnection> notificationBus = std::nullopt);
     ~QtFormsRuntime() override;
 
     void load(const FormDescription& form, ProcedureTable procedures) override;
@@ -35,6 +40,8 @@ class QtFormsRuntime : public RuntimeCore {
     [[nodiscard]] int formLeft() const override;
     [[nodiscard]] int formTop() const override;
     void showForm() override;
+    void notify(const Cp932& body) override;
+    void withdrawNotification() override;
     [[nodiscard]] Cp932 timeOfDay() const override;
     void wait(int hundredths) override;
     void processMessages() override;
@@ -79,6 +86,7 @@ class QtFormsRuntime : public RuntimeCore {
     std::map<int, std::unique_ptr<FormTimer>> timers_;
     std::unique_ptr<TimeJumps> jumps_;
     MinuteTrigger minutes_;
+    DesktopNotice notice_;
     QTimer wake_;
     // Where start-up put the form: the position it asked for and where that lies in screen
     // pixels, both as saved in the settings file, and in Qt's own pixels.

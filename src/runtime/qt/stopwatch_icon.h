@@ -13,5 +13,7 @@ namespace zorabo {
 [[nodiscard]] QIcon stopwatchIcon();
 
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// Its name in the icon theme, as the desktop entry gives it.
+inline constexpr char kIconName[] = "zorabo";
 
 }  // namespace zorabo

@@ -114,4 +114,11 @@ void SimRuntime::activate() {
     }
 }
 
+void SimRuntime::invokeNotification() {
+    if (shownNotification_) {
+        shownNotification_.reset();
+        activate();
+    }
+}
+
 }  // namespace zorabo

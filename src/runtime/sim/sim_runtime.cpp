@@ -92,6 +92,15 @@ void SimRuntime::sendCommand(ControlRef device, const Cp932& command) {
     soundLog_.push_back(Cp932(nameOf(device) + ":") + command);
 }
 
+void SimRuntime::notify(const Cp932& body) {
+    notificationLog_.push_back(body);
+    shownNotification_ = body;
+}
+
+void SimRuntime::withdrawNotification() {
+    shownNotification_.reset();
+}
+
 Cp932 SimRuntime::timeOfDay() const {
     const std::int64_t ms = ((clockOffsetMs_ + now_) % kMsPerDay + kMsPerDay) % kMsPerDay;
     const auto seconds = static_cast<int>(ms / 1000);

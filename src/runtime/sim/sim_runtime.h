@@ -49,6 +49,8 @@ class SimRuntime final : public RuntimeCore {
     [[nodiscard]] int formTop() const override { return top_; }
     void showForm() override;
     void sendCommand(ControlRef device, const Cp932& command) override;
+    void notify(const Cp932& body) override;
+    void withdrawNotification() override;
     [[nodiscard]] Cp932 timeOfDay() const override;
     void wait(int hundredths) override;
     void processMessages() override;
@@ -66,6 +68,9 @@ class SimRuntime final : public RuntimeCore {
     void dragForm(int left, int top);  // the user may leave part of it off the screen
     void deactivate();
     void activate();
+    // The user takes the default action of the notification still shown: the desktop closes
+    // it and the form comes to the front, as on activate().
+    void invokeNotification();
     // Runs MAINFORM_END at once and destroys the form; the program ends at its next
     // message processing, with whatever MAINFORM_END threw.
     void close();
@@ -76,6 +81,14 @@ class SimRuntime final : public RuntimeCore {
     [[nodiscard]] bool visible() const { return visible_; }
     // Every sound command sent since the previous call, as "DEVICE:COMMAND".
     [[nodiscard]] std::vector<Cp932> takeSoundCommands() { return std::exchange(soundLog_, {}); }
+    // The body of every notification sent since the previous call, and of the one the
+    // desktop still shows.
+    [[nodiscard]] std::vector<Cp932> takeNotifications() {
+        return std::exchange(notificationLog_, {});
+    }
+    [[nodiscard]] const std::optional<Cp932>& shownNotification() const {
+        return shownNotification_;
+    }
     // The text of the error report shown, if one was.
     [[nodiscard]] const std::optional<std::string>& errorReport() const { return errorReport_; }
 
@@ -134,6 +147,8 @@ class SimRuntime final : public RuntimeCore {
 
     SimSoundBackend soundBackend_;  // the core keeps a reference to it from the start
     std::vector<Cp932> soundLog_;
+    std::vector<Cp932> notificationLog_;
+    std::optional<Cp932> shownNotification_;
     std::optional<std::string> errorReport_;
 };
 

@@ -1,0 +1,12 @@
+#include "runtime/qt/bring_to_front.h"
+
+namespace zorabo {
+
+void bringToFront(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace zorabo

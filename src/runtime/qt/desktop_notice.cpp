@@ -1,0 +1,109 @@
+#include "runtime/qt/desktop_notice.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QVariantMap>
+#include <cstdio>
+
+#include "runtime/qt/stopwatch_icon.h"
+
+namespace zorabo {
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = kService;
+const QString kDefaultAction = QStringLiteral("default");
+// How long a call waits for the service's answer, in its own time, never the program's.
+constexpr int kAnswerMs = 3000;
+
+QDBusMessage call(const QString& method) {
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+}  // namespace
+
+DesktopNotice::DesktopNotice(QDBusConnection bus, std::function<void()> invoked)
+    : bus_(std::move(bus)), invoked_(std::move(invoked)) {
+    // From any sender: naming the service would make the bus connection look up its owner
+    // and wait for the answer. Only the ids of this program's notifications are taken.
+    bus_.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(actionInvoked(uint, QString)));
+    bus_.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(notificationClosed(uint)));
+}
+
+void DesktopNotice::show(const QString& summary, const QString& body) {
+    const QString entry = QGuiApplication::desktopFileName();
+    QDBusMessage notify = call(QStringLiteral("Notify"));
+    notify << summary << shown_ << QString::fromLatin1(kIconName) << summary << body
+           << QStringList{kDefaultAction, summary}
+           << QVariantMap{{QStringLiteral("desktop-entry"), entry},
+                          {QStringLiteral("suppress-sound"), true}}
+           << qint32{-1};
+    const int number = ++sent_;
+    wanted_ = true;
+    send(notify, [this, number](const QDBusPendingCall& answer) {
+        const QDBusPendingReply<uint> reply = answer;
+        if (number == sent_ && wanted_) {
+            shown_ = reply.value();
+        } else if (reply.value() != shown_) {
+            // Withdrawn or replaced while its id was on its way.
+            close(reply.value());
+        }
+    });
+}
+
+void DesktopNotice::withdraw() {
+    wanted_ = false;
+    if (shown_ != 0) {
+        close(std::exchange(shown_, 0));
+    }
+}
+
+void DesktopNotice::close(uint id) {
+    QDBusMessage closing = call(QStringLiteral("CloseNotification"));
+    closing << id;
+    send(closing, [](const QDBusPendingCall&) {});
+}
+
+void DesktopNotice::send(const QDBusMessage& message,
+                         std::function<void(const QDBusPendingCall&)> answered) {
+    // Without a connection the bus gives no answer at all, not even an error.
+    if (!bus_.isConnected()) {
+        failed(bus_.lastError());
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kAnswerMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, answered = std::move(answered)](QDBusPendingCallWatcher* answer) {
+                answer->deleteLater();
+                if (answer->isError()) {
+                    failed(answer->error());
+                } else {
+                    answered(*answer);
+                }
+            });
+}
+
+void DesktopNotice::actionInvoked(uint id, const QString& action) {
+    if (id != 0 && id == shown_ && action == kDefaultAction) {
+        invoked_();
+    }
+}
+
+void DesktopNotice::notificationClosed(uint id) {
+    if (id == shown_) {
+        shown_ = 0;
+    }
+}
+
+void DesktopNotice::failed(const QDBusError& error) {
+    if (!std::exchange(reported_, true)) {
+        std::fprintf(stderr, "zorabo: the desktop shows no notification (%s)\n",
+                     qPrintable(error.message()));
+    }
+}
+
+}  // namespace zorabo

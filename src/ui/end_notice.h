@@ -1,0 +1,14 @@
+#pragma once
+
+#include "state/program.h"
+
+namespace zorabo {
+
+// The desktop notification of a run that ended by itself, in the form's own words: the
+// caption of the end page field with the page the run ended on, and the caption of the
+// elapsed reading time with that time, "終了ページ 240 ・ 経過時間 01:20:00".
+void notifyRunEnded(Program& p, Integer page);
+// A new run takes back the notification of the last one.
+void withdrawRunEnded(Program& p);
+
+}  // namespace zorabo

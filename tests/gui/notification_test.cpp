@@ -1,0 +1,154 @@
+// The real program tells a real notification server when a run reaches its end page, and the
+// notification's default action brings the timer back; without a server the run goes as ever.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "end_to_end.h"
+#include "notification_server.h"
+
+namespace zorabo::support {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::Field;
+using ::testing::IsEmpty;
+
+// The program's standard error names `what` in one place, no more.
+void expectSaidOnce(const std::string& said, const std::string& what) {
+    const auto first = said.find(what);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(what, first + 1), std::string::npos) << said;
+}
+
+class EndNotification : public EndToEndTest<> {
+  protected:
+    void SetUp() override {
+        if (!NotificationServer::available()) {
+            GTEST_SKIP() << "dunst is not installed";
+        }
+        EndToEndTest::SetUp();
+        server = std::make_unique<NotificationServer>(
+            *x, std::string(ZORABO_BUILD_FOLDER) + "/icons/48x48/apps");
+    }
+    void TearDown() override {
+        other.reset();
+        EndToEndTest::TearDown();
+        server.reset();
+    }
+
+    TimerUnderTest& launchNotified(const std::string& settings) {
+        std::vector<std::string> environment = noSound.environment();
+        for (const std::string& variable : server->environment()) {
+            environment.push_back(variable);
+        }
+        timer = std::make_unique<TimerUnderTest>(*x, settings, environment);
+        EXPECT_TRUE(timer->launch());
+        return *timer;
+    }
+    [[nodiscard]] bool eventuallyDisplayed(int count) const {
+        return eventually([&] { return server->displayed() == count; }, milliseconds(10000));
+    }
+    [[nodiscard]] bool active() const {
+        return x->tool({"xdotool", "getactivewindow"}).text.starts_with(timer->windowId() + "\n");
+    }
+
+    std::unique_ptr<NotificationServer> server;
+    std::unique_ptr<ChildProcess> other;  // another program's window
+};
+
+TEST_F(EndNotification, ARunToItsEndPageIsToldOnceAndTheDefaultActionBringsTheTimerBack) {
+    launchNotified("100,50,1,3,1,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    ASSERT_TRUE(eventuallyDisplayed(1));
+
+    // The reader has put the timer away, or gone to another window in front of it.
+    const std::vector<std::function<void()>> putAway = {
+        [&] {
+            (void)x->tool({"xdotool", "windowminimize", timer->windowId()});
+        },
+        [&] {
+            other = std::make_unique<ChildProcess>(
+                Spawn{.args = {"xmessage", "-geometry", "600x500+0+0", "another window"},
+                      .environment = x->environment()});
+        },
+    };
+    for (const auto& away : putAway) {
+        away();
+        ASSERT_TRUE(eventually([&] { return !active(); }, milliseconds(10000)));
+        server->invokeDefaultAction();
+        EXPECT_TRUE(timer->waitUntilActive()) << "the timer's window did not come to the front";
+    }
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+
+    const auto shown = server->closeAllAndHistory();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].summary, "Zorabo");
+    EXPECT_EQ(shown[0].body, "終了ページ 3 ・ 経過時間 00:00:02");
+    EXPECT_EQ(shown[0].appName, "Zorabo");
+    EXPECT_THAT(shown[0].icon, EndsWith("/zorabo.png"));
+    EXPECT_EQ(shown[0].category, "org.zorabo.Zorabo");  // named its desktop entry
+
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
+}
+
+TEST_F(EndNotification, ANewRunTakesTheLastBackAndARunStoppedEarlyIsNotTold) {
+    // Interval 2: the end page comes with the fourth tick after every START.
+    launchNotified("100,50,1,2,2,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    ASSERT_TRUE(eventuallyDisplayed(1));
+    timer->press("space");  // START, with the end page already behind
+    EXPECT_TRUE(eventuallyDisplayed(0));
+    timer->press("space");  // STOP, which has the focus now, well before the fourth tick
+    ASSERT_TRUE(eventually([&] { return timer->looksEnabled("BUTTON1"); }, milliseconds(5000)));
+    timer->click("BUTTON3");
+    timer->press("ctrl+q");
+    expectEnded(0);
+
+    EXPECT_EQ(server->displayed(), 0);
+    EXPECT_THAT(server->closeAllAndHistory(),
+                ElementsAre(Field(&NotificationServer::Notification::body,
+                                  "終了ページ 2 ・ 経過時間 00:00:02")));
+}
+
+TEST_F(EndNotification, AServerThatDoesNotAnswerHoldsUpNoRun) {
+    launchNotified("100,50,1,3,1,0,\"00:00\"\r\n");
+    server->stopAnswering();
+    runToTheEndPage();
+    // A second run right away, from the end page, while the first notification waits for
+    // its answer: it ends at its first page turn.
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+    runToTheEndPage();
+    EXPECT_TRUE(
+        eventually([&] { return timer->errorOutput().find("notification") != std::string::npos; },
+                   milliseconds(15000)));
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
+    expectSaidOnce(timer->errorOutput(), "notification");
+}
+
+// The test's X session reaches no session bus, as a desktop without one.
+using NoNotificationService = EndToEndTest<>;
+
+TEST_F(NoNotificationService, TheRunsEndAsEverAndTheProgramSaysSoOnce) {
+    launch("100,50,1,3,1,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    // A second run, from the end page: it ends at its first page turn.
+    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+    runToTheEndPage();
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
+    expectSaidOnce(timer->errorOutput(), "notification");
+}
+
+}  // namespace
+}  // namespace zorabo::support

@@ -1,0 +1,110 @@
+#include "notification_server.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <fstream>
+#include <stdexcept>
+
+namespace zorabo::support {
+
+namespace {
+bool installed(const std::string& program) {
+    return runToEnd({"sh", "-c", "command -v " + program}, environmentWith({})).exitCode == 0;
+}
+
+std::string field(const QJsonObject& entry, const char* name) {
+    return entry.value(QLatin1String(name))
+        .toObject()
+        .value(QLatin1String("data"))
+        .toString()
+        .toStdString();
+}
+}  // namespace
+
+bool NotificationServer::available() {
+    return installed("dunst") && installed("dunstctl") && installed("dbus-daemon");
+}
+
+NotificationServer::NotificationServer(const XSession& x, const std::string& iconFolder) {
+    const std::string config = (folder_ / "dunstrc").string();
+    std::ofstream(config) << "[global]\n"
+                          << "    icon_path = " << iconFolder << "\n"
+                          << "[zorabo]\n"
+                          << "    desktop_entry = \"org.zorabo.Zorabo\"\n"
+                          << "    set_category = \"org.zorabo.Zorabo\"\n";
+    // The bus would start a notification service of the machine's own for a client that
+    // asks before dunst has taken the name; none asks before this returns.
+    bus_ = std::make_unique<SessionBus>(
+        changedEnvironment(x.environment(), {"DBUS_SESSION_BUS_ADDRESS"}),
+        (folder_ / "bus.log").string());
+    environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()};
+    dunst_ = std::make_unique<ChildProcess>(
+        Spawn{.args = {"dunst", "-config", config},
+              .environment = changedEnvironment(x.environment(), environment_),
+              .errorFile = (folder_ / "dunst.log").string()});
+    if (!eventually(
+            [&] {
+                return control({"count", "displayed"}).exitCode == 0;
+            },
+            milliseconds(20000))) {
+        throw std::runtime_error("dunst did not come up");
+    }
+}
+
+NotificationServer::~NotificationServer() {
+    if (stopped_) {
+        dunst_->signal(SIGCONT);
+    }
+    dunst_.reset();
+    bus_.reset();
+}
+
+void NotificationServer::stopAnswering() {
+    dunst_->signal(SIGSTOP);
+    stopped_ = true;
+}
+
+std::vector<std::string> NotificationServer::environment() const {
+    return environment_;
+}
+
+Output NotificationServer::control(const std::vector<std::string>& args) const {
+    std::vector<std::string> command{"dunstctl"};
+    command.insert(command.end(), args.begin(), args.end());
+    return runToEnd(command, environmentWith(environment_));
+}
+
+int NotificationServer::displayed() const {
+    const Output count = control({"count", "displayed"});
+    if (count.exitCode != 0) {
+        throw std::runtime_error("dunst does not answer");
+    }
+    return std::stoi(count.text);
+}
+
+void NotificationServer::invokeDefaultAction() const {
+    if (control({"action", "0"}).exitCode != 0) {
+        throw std::runtime_error("dunst took no action");
+    }
+}
+
+std::vector<NotificationServer::Notification> NotificationServer::closeAllAndHistory() const {
+    if (control({"close-all"}).exitCode != 0) {
+        throw std::runtime_error("dunst does not answer");
+    }
+    const Output history = control({"history"});
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(history.text));
+    std::vector<Notification> shown;
+    for (const QJsonValue entry :
+         document.object().value(QLatin1String("data")).toArray().at(0).toArray()) {
+        const QJsonObject fields = entry.toObject();
+        shown.push_back({field(fields, "appname"), field(fields, "summary"), field(fields, "body"),
+                         field(fields, "icon_path"), field(fields, "category")});
+    }
+    return shown;
+}
+
+}  // namespace zorabo::support

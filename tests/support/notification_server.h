@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scratch_folder.h"
+#include "x_session.h"
+
+namespace zorabo::support {
+
+// A desktop's notification service of the test's own: dunst on a session bus of its own,
+// drawing its notifications on the test's X session. It finds icons in `iconFolder`, and
+// files the notifications of the desktop entry org.zorabo.Zorabo under the category
+// "org.zorabo.Zorabo", so that the history shows which entry a notification named.
+class NotificationServer {
+  public:
+    struct Notification {
+        std::string appName, summary, body, icon, category;
+    };
+
+    NotificationServer(const XSession& x, const std::string& iconFolder);
+    ~NotificationServer();
+    NotificationServer(const NotificationServer&) = delete;
+    NotificationServer& operator=(const NotificationServer&) = delete;
+
+    // Whether dunst and its control tool are installed.
+    [[nodiscard]] static bool available();
+
+    // What a program needs to send its notifications here.
+    [[nodiscard]] std::vector<std::string> environment() const;
+    // The server stops where it is: it keeps its name on the bus but answers nothing.
+    void stopAnswering();
+    // How many notifications are shown now.
+    [[nodiscard]] int displayed() const;
+    // Takes the default action of the notification shown on top, as a click on it does.
+    void invokeDefaultAction() const;
+    // Closes every notification shown, then gives all that were shown, newest first.
+    [[nodiscard]] std::vector<Notification> closeAllAndHistory() const;
+
+  private:
+    [[nodiscard]] Output control(const std::vector<std::string>& args) const;
+
+    ScratchFolder folder_{"zorabo-notifications"};
+    std::vector<std::string> environment_;
+    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<ChildProcess> dunst_;
+    bool stopped_ = false;
+};
+
+}  // namespace zorabo::support
