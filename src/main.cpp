@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/desktop_ends.h"
+#include "runtime/qt/folder_timer_lock.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/qt/qt_sound_backend.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     zorabo::prepareEnvironment();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
+    zorabo::FolderTimerLock folderLock;  // one timer per working folder
+    if (!folderLock.first()) {
+        return 0;
+    }
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
     std::filesystem::path soundOutput = programFolder / ZORABO_SOUND_OUTPUT;
@@ -27,5 +32,6 @@ int main(int argc, char** argv) {
     zorabo::QtSoundBackend sound(soundOutput, {folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
+    folderLock.whenAsked([&runtime] { runtime.bringToFront(); });
     return zorabo::runProgram(runtime, folder);
 }

@@ -92,15 +92,30 @@ TimerUnderTest::~TimerUnderTest() {
 }
 
 bool TimerUnderTest::start() {
+    // Its window is the one that was not there before: other timers may run on the session.
+    const auto timerWindows = [this] {
+        std::vector<std::string> windows;
+        std::istringstream found(
+            x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Zorabo$"}).text);
+        for (std::string window; std::getline(found, window);) {
+            windows.push_back(window);
+        }
+        return windows;
+    };
+    const std::vector<std::string> before = timerWindows();
     program_ = std::make_unique<ChildProcess>(Spawn{.args = command_,
                                                     .environment = environment_,
                                                     .folder = folder_.path().string(),
                                                     .errorFile = (folder_ / "stderr").string()});
     const bool shown = eventually(
-        [this] {
-            window_ = firstLine(
-                x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Zorabo$"}).text);
-            return !window_.empty();
+        [&] {
+            for (const std::string& window : timerWindows()) {
+                if (std::find(before.begin(), before.end(), window) == before.end()) {
+                    window_ = window;
+                    return true;
+                }
+            }
+            return false;
         },
         milliseconds(30000));
     if (!shown) {

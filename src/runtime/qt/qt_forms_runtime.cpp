@@ -359,6 +359,19 @@ void QtFormsRuntime::endFromOutside() {
     }
 }
 
+void QtFormsRuntime::bringToFront() {
+    QWidget* shown = QApplication::activeModalWidget();
+    if (shown == nullptr) {
+        shown = form_.get();
+    }
+    if (shown == nullptr || !shown->isVisible()) {
+        return;
+    }
+    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->raise();
+    shown->activateWindow();
+}
+
 void QtFormsRuntime::endWithoutDisplay() {
     // Before the form is shown, start-up may not have read the settings yet.
     const bool endNow = !ending() && !closed() && form_ != nullptr && form_->isVisible();
