@@ -1,15 +1,20 @@
 #include "runtime/qt/folder_timer_lock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QStandardPaths>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 namespace zorabo {
@@ -17,40 +22,68 @@ namespace zorabo {
 namespace {
 // How long a later start tries to reach the first: the first listens a moment after it
 // took the lock, and one that is ending lets go of it soon.
-constexpr int kReachMs = 5000;
+constexpr auto kReach = std::chrono::seconds(5);
 constexpr auto kRetry = std::chrono::milliseconds(20);
 constexpr char kShown = '+';
 
-QString lockFile(const QString& path) {
-    return path + QStringLiteral(".lock");
+std::string lockFile(const std::string& path) {
+    return path + ".lock";
 }
 
-QString socketFile(const QString& path) {
-    return path + QStringLiteral(".socket");
+// The socket's address; nullopt when its path is too long for one.
+std::optional<sockaddr_un> socketAddress(const std::string& path) {
+    const std::string name = path + ".socket";
+    sockaddr_un address{};
+    if (name.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    return address;
 }
 
-// The lock of the folder, held: -1 when another process holds it. The name is checked
-// once the lock is held, because the timer that held it before removes it as it ends.
-int takeLock(const QString& path) {
-    const QByteArray name = QFile::encodeName(lockFile(path));
+// The lock of the folder, held: -1 when another process holds it (EWOULDBLOCK) or it
+// cannot be had. The name is checked once the lock is held, because the timer that held
+// it before removes it as it ends.
+int takeLock(const std::string& path) {
+    const std::string name = lockFile(path);
     for (;;) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             return -1;
         }
         struct stat opened {};
         struct stat named {};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-            ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino) {
             return fd;
         }
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        if (held) {
+        if (error == EWOULDBLOCK) {
+            errno = error;
             return -1;
         }
     }
+}
+
+// Asks the timer listening at the address to show itself: nullopt when none listens,
+// else whether it answered that it did.
+std::optional<bool> askToShow(const sockaddr_un& address, std::chrono::milliseconds bound) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<bool> shown;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        pollfd answer{fd, POLLIN, 0};
+        char byte = 0;
+        shown = ::poll(&answer, 1, static_cast<int>(bound.count())) == 1 &&
+                ::read(fd, &byte, 1) == 1 && byte == kShown;
+    }
+    ::close(fd);
+    return shown;
 }
 }  // namespace
 
@@ -60,47 +93,51 @@ FolderTimerLock::FolderTimerLock() {
     if (runtime.isEmpty() || ::stat(".", &folder) != 0) {
         return;
     }
-    path_ = QDir(runtime).filePath(
-        QStringLiteral("zorabo-%1-%2").arg(folder.st_dev, 0, 16).arg(folder.st_ino, 0, 16));
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
+    path_ =
+        QFile::encodeName(
+            QDir(runtime).filePath(
+                QStringLiteral("zorabo-%1-%2").arg(folder.st_dev, 0, 16).arg(folder.st_ino, 0, 16)))
+            .toStdString();
+    const std::optional<sockaddr_un> address = socketAddress(path_);
+    const auto deadline = std::chrono::steady_clock::now() + kReach;
+    while (address) {
         lock_ = takeLock(path_);
-        if (lock_ >= 0) {
-            return;
+        if (lock_ >= 0 || errno != EWOULDBLOCK) {
+            break;
         }
-        if (errno != EWOULDBLOCK) {
-            path_.clear();  // no lock to be had: on its own
-            return;
-        }
-        QLocalSocket running;
-        running.connectToServer(socketFile(path_));
-        if (running.waitForConnected(kReachMs)) {
-            char answer = 0;
-            const bool shown = running.waitForReadyRead(kReachMs) &&
-                               running.read(&answer, 1) == 1 && answer == kShown;
-            std::fprintf(stderr, shown ? "zorabo: a timer runs in this folder already; its "
-                                         "window is brought to the front\n"
-                                       : "zorabo: a timer runs in this folder already and "
-                                         "did not answer\n");
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (const std::optional<bool> shown = askToShow(*address, left)) {
+            std::fprintf(stderr, *shown ? "zorabo: a timer runs in this folder already; its "
+                                          "window is brought to the front\n"
+                                        : "zorabo: a timer runs in this folder already and "
+                                          "did not answer\n");
             return;
         }
         // Not listening yet, or ending and about to let go of the lock.
-        if (waited.elapsed() >= kReachMs) {
+        if (left.count() <= 0) {
             std::fprintf(stderr,
                          "zorabo: a timer runs in this folder already and cannot be reached\n");
             return;
         }
         std::this_thread::sleep_for(kRetry);
     }
+    if (lock_ < 0) {
+        path_.clear();  // no lock to be had: on its own
+    }
 }
 
 FolderTimerLock::~FolderTimerLock() {
-    server_.reset();
-    if (lock_ >= 0) {
-        ::unlink(QFile::encodeName(lockFile(path_)).constData());
-        ::close(lock_);
+    if (lock_ < 0) {
+        return;
     }
+    asked_.reset();
+    if (server_ >= 0) {
+        ::close(server_);
+        ::unlink(socketAddress(path_)->sun_path);
+    }
+    ::unlink(lockFile(path_).c_str());
+    ::close(lock_);
 }
 
 void FolderTimerLock::whenAsked(std::function<void()> show) {
@@ -108,18 +145,29 @@ void FolderTimerLock::whenAsked(std::function<void()> show) {
         return;
     }
     show_ = std::move(show);
+    const sockaddr_un address = *socketAddress(path_);
     // A timer that was killed left its socket file behind.
-    QLocalServer::removeServer(socketFile(path_));
-    server_ = std::make_unique<QLocalServer>();
-    QObject::connect(server_.get(), &QLocalServer::newConnection, [this] {
-        while (QLocalSocket* asking = server_->nextPendingConnection()) {
-            show_();
-            asking->write(&kShown, 1);
-            asking->disconnectFromServer();
-            QObject::connect(asking, &QLocalSocket::disconnected, asking, &QObject::deleteLater);
-        }
-    });
-    server_->listen(socketFile(path_));
+    ::unlink(address.sun_path);
+    server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (server_ < 0) {
+        return;
+    }
+    if (::bind(server_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(server_, SOMAXCONN) != 0) {
+        ::close(server_);
+        server_ = -1;
+        return;
+    }
+    asked_ = std::make_unique<QSocketNotifier>(server_, QSocketNotifier::Read);
+    QObject::connect(asked_.get(), &QSocketNotifier::activated, [this] { answer(); });
+}
+
+void FolderTimerLock::answer() {
+    for (int asking; (asking = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        show_();
+        static_cast<void>(::write(asking, &kShown, 1));
+        ::close(asking);
+    }
 }
 
 }  // namespace zorabo
