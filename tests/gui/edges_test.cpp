@@ -72,6 +72,9 @@ class AtTheEdges : public EndToEndTest<testing::TestWithParam<Edge>> {
 TEST_P(AtTheEdges, TheTwoPagesReadAreSaved) {
     timer = std::make_unique<TimerUnderTest>(*x, kSettings, noSound.environment());
     GetParam().beforeStart(*this);
+    if (IsSkipped()) {
+        return;
+    }
     ASSERT_TRUE(timer->launch());
     runToTheEndPage();
     GetParam().afterTwoPages(*this);
@@ -131,11 +134,19 @@ void expectSavedInTheMovedFolder(AtTheEdges& t) {
 // The timer runs in a folder on a tmpfs of 256 KiB of its own (a mount namespace of its
 // own); its file is copied out when it has ended.
 void startOnASmallDisk(AtTheEdges& t) {
-    t.timer->startWith({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-                        "mkdir disk && mount -t tmpfs -o size=256k tmpfs disk && cp QX.INI disk/ "
-                        "&& cd disk && \"$0\"; code=$?; cp QX.INI ../QX.INI; exit $code",
-                        ZORABO_PROGRAM},
-                       {});
+    const std::vector<std::string> ownMounts{"unshare", "--user", "--map-root-user", "--mount"};
+    std::vector<std::string> tryIt = ownMounts;
+    tryIt.emplace_back("true");
+    if (runToEnd(tryIt, environmentWith({})).exitCode != 0) {
+        GTEST_SKIP() << "no user namespaces here to mount a tmpfs in";
+    }
+    std::vector<std::string> command = ownMounts;
+    command.insert(command.end(),
+                   {"sh", "-c",
+                    "mkdir disk && mount -t tmpfs -o size=256k tmpfs disk && cp QX.INI disk/ "
+                    "&& cd disk && \"$0\"; code=$?; cp QX.INI ../QX.INI; exit $code",
+                    ZORABO_PROGRAM});
+    t.timer->startWith(command, {});
 }
 
 void fillTheDisk(AtTheEdges& t) {
