@@ -5,6 +5,7 @@
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/desktop_ends.h"
 #include "runtime/qt/event_sound_backend.h"
+#include "runtime/qt/folder_timer_lock.h"
 #include "runtime/qt/qt_forms_runtime.h"
 
 // The timer on the real window, working in the current directory: its settings file is
@@ -14,11 +15,16 @@ int main(int argc, char** argv) {
     zorabo::prepareEnvironment();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
+    zorabo::FolderTimerLock folderLock;  // one timer per working folder
+    if (!folderLock.first()) {
+        return 0;
+    }
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path folder = std::filesystem::current_path();
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
+    folderLock.whenAsked([&runtime] { runtime.bringToFront(); });
     return zorabo::runProgram(runtime, folder);
 }

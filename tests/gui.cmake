@@ -37,6 +37,7 @@ set_tests_properties(FormFit.AtScale2 PROPERTIES
 add_executable(e2e_test
     gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
+    gui/edges_test.cpp
     gui/key_chords_test.cpp
     gui/notification_test.cpp
     gui/scaled_screen_test.cpp

@@ -9,8 +9,9 @@ void MAINFORM_END(Program& p) {
     p.STPAGE = toInteger(p.STPAGE + p.PAGECNT);
     const Integer left = toInteger(rt.formLeft());
     const Integer top = toInteger(rt.formTop());
-    writeSettingsFile((p.folder / kSettingsFileName).string(),
-                      Settings{left, top, p.STPAGE, p.ENDPAGE, p.INTSEC, p.CHIME, p.ELAPSEDTEXT});
+    writeSettingsFile(p.folder.name(kSettingsFileName),
+                      Settings{left, top, p.STPAGE, p.ENDPAGE, p.INTSEC, p.CHIME, p.ELAPSEDTEXT},
+                      p.folder.descriptor());
     closeCues(p);
 }
 

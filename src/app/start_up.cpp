@@ -10,8 +10,8 @@ namespace {
 
 void loadSettings(Program& p) {
     p.FNO = 1;  // the first free file number
-    const Settings s =
-        readSettingsFile((p.folder / kSettingsFileName).string()).value_or(formDefaults());
+    const Settings s = readSettingsFile(p.folder.name(kSettingsFileName), p.folder.descriptor())
+                           .value_or(formDefaults());
     p.FORMX = s.formX;
     p.FORMY = s.formY;
     p.STPAGE = s.startPage;

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "errors/runtime_error.h"
 
@@ -86,16 +88,21 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 // A settings file that is a symbolic link is replaced where the link points, so the link
 // stays.
-[[nodiscard]] std::string replacedPath(const std::string& name) {
+[[nodiscard]] std::string replacedPath(int folder, const std::string& name) {
     constexpr int kLinkLimit = 40;
     std::filesystem::path path(name);
-    std::error_code error;
-    for (int i = 0; i < kLinkLimit && std::filesystem::is_symlink(path, error); ++i) {
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error) {
+    struct stat status {};
+    for (int i = 0;
+         i < kLinkLimit && ::fstatat(folder, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(status.st_mode);
+         ++i) {
+        std::array<char, 4096> target{};
+        const ssize_t length = ::readlinkat(folder, path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
             break;
         }
-        path = target.is_absolute() ? target : path.parent_path() / target;
+        const std::filesystem::path linked(std::string(target.data(), length));
+        path = linked.is_absolute() ? linked : path.parent_path() / linked;
     }
     return path.string();
 }
@@ -110,14 +117,20 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the temporary file and holds its lock: another save of the same file waits for
-// this one. The name is checked again once the lock is held, because the save that held
-// it before may have renamed that file into place or removed it meanwhile.
-[[nodiscard]] FileDescriptor lockTemporary(const std::string& temporary, mode_t mode) {
-    constexpr int kAttempts = 100;
-    for (int i = 0; i < kAttempts; ++i) {
-        FileDescriptor file(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, mode));
+// How long a save waits for the lock of the temporary file: another save of the same file
+// takes a few milliseconds; a lock held longer is not a save's.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+// Opens the temporary file and holds its lock: another save of the same file goes first.
+// The name is checked again once the lock is held, because the save that held it before
+// may have renamed that file into place or removed it meanwhile. A lock that stays held
+// is given up on after kLockWait (EWOULDBLOCK).
+[[nodiscard]] FileDescriptor lockTemporary(int folder, const std::string& temporary, mode_t mode) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        FileDescriptor file(::openat(folder, temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, mode));
         if (!file.valid()) {
             return file;
         }
@@ -127,36 +140,43 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
             errno = EINVAL;
             return FileDescriptor();
         }
-        if (::flock(file.get(), LOCK_EX) != 0) {
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+            if (::fstatat(folder, temporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                sameFile(opened, named)) {
+                return file;
+            }
+        } else if (errno != EWOULDBLOCK) {
             return FileDescriptor();
         }
-        if (::lstat(temporary.c_str(), &named) == 0 && sameFile(opened, named)) {
-            return file;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return FileDescriptor();
         }
+        std::this_thread::sleep_for(kLockRetry);
     }
-    errno = EBUSY;
-    return FileDescriptor();
 }
 
 // A temporary file left by a save that never finished, unless a save holds it right now.
-void removeLeftoverTemporary(const std::string& replaced) {
+void removeLeftoverTemporary(int folder, const std::string& replaced) {
     const std::string temporary = temporaryPathOf(replaced);
-    const FileDescriptor file(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
+    const FileDescriptor file(
+        ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
     struct stat opened {};
     struct stat named {};
     if (file.valid() && isRegular(file.get(), &opened) &&
-        ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(temporary.c_str(), &named) == 0 &&
+        ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, temporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFile(opened, named)) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
     }
 }
 
 // The rename lasts through a power cut only once the folder is on disk too. The new file is
 // in place already, so a failure here is not reported.
-void syncFolderOf(const std::string& name) {
+void syncFolderOf(int folder, const std::string& name) {
     const std::filesystem::path parent = std::filesystem::path(name).parent_path();
-    const std::string folder = parent.empty() ? std::string(".") : parent.string();
-    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string path = parent.empty() ? std::string(".") : parent.string();
+    const FileDescriptor dir(::openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) {
         ::fsync(dir.get());
     }
@@ -180,10 +200,10 @@ void syncFolderOf(const std::string& name) {
 
 }  // namespace
 
-std::optional<Settings> readSettingsFile(std::string_view fileName) {
+std::optional<Settings> readSettingsFile(std::string_view fileName, int folder) {
     const std::string name(fileName);
-    removeLeftoverTemporary(replacedPath(name));
-    const FileDescriptor file(::open(name.c_str(), O_RDONLY | kOpenFlags));
+    removeLeftoverTemporary(folder, replacedPath(folder, name));
+    const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | kOpenFlags));
     if (!file.valid()) {
         if (errno == ENOENT) {
             return std::nullopt;
@@ -213,13 +233,13 @@ std::optional<Settings> readSettingsFile(std::string_view fileName) {
     return parseSettings(content, fileName);
 }
 
-void writeSettingsFile(std::string_view fileName, const Settings& settings) {
+void writeSettingsFile(std::string_view fileName, const Settings& settings, int folder) {
     const std::string line = formatSettingsLine(settings);
-    const std::string name = replacedPath(std::string(fileName));
+    const std::string name = replacedPath(folder, std::string(fileName));
 
     // A file that is there must be one the user may write, as the plain rewrite of it would
     // need; it is opened now so that it can be rewritten in place if need be.
-    FileDescriptor existing(::open(name.c_str(), O_WRONLY | kOpenFlags));
+    FileDescriptor existing(::openat(folder, name.c_str(), O_WRONLY | kOpenFlags));
     struct stat status {};
     if (existing.valid()) {
         if (!isRegular(existing.get(), &status)) {
@@ -230,36 +250,39 @@ void writeSettingsFile(std::string_view fileName, const Settings& settings) {
     }
     const mode_t mode = existing.valid() ? status.st_mode & 07777 : newFileMode();
 
-    const std::string temporary = temporaryPathOf(name);
-    FileDescriptor file = lockTemporary(temporary, mode);
-    if (!file.valid()) {
-        // A folder that takes no new file (a shared folder, a full disk) still lets a
-        // writable file be rewritten where it is.
-        const int error = errno;
+    // Where the new file cannot be had (a folder that takes no new file, a full disk, a
+    // lock on the temporary file that stays held), a writable file is rewritten where it
+    // is: the line fits in the file's own block.
+    const auto rewriteExisting = [&](int error) {
         if (!existing.valid()) {
             failAccess(fileName, "written", error);
         }
-        if (!rewriteInPlace(existing.get(), line)) {
+        if (!rewriteInPlace(existing.get(), line) || !existing.close()) {
             failAccess(fileName, "written", errno);
         }
-        if (!existing.close()) {
-            failAccess(fileName, "written", errno);
-        }
+    };
+    const std::string temporary = temporaryPathOf(name);
+    FileDescriptor file = lockTemporary(folder, temporary, mode);
+    if (!file.valid()) {
+        rewriteExisting(errno);
         return;
     }
-    const auto discard = [&](std::string_view action) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        failAccess(fileName, action, error);
-    };
     if (::ftruncate(file.get(), 0) != 0 || ::fchmod(file.get(), mode) != 0 ||
         !writeAll(file.get(), line, 0) || ::fsync(file.get()) != 0) {
-        discard("written");
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        if (error != ENOSPC && error != EDQUOT) {
+            failAccess(fileName, "written", error);
+        }
+        rewriteExisting(error);
+        return;
     }
-    if (::rename(temporary.c_str(), name.c_str()) != 0) {
-        discard("replaced");
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        failAccess(fileName, "replaced", error);
     }
-    syncFolderOf(name);
+    syncFolderOf(folder, name);
     // Closing releases the lock; the line is on disk already.
     (void)file.close();
 }

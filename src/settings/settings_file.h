@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,17 +41,23 @@ inline constexpr std::size_t kSettingsReadLimit = 4096;
 // malformed content is a runtime error that names the file, the field and what is wrong.
 [[nodiscard]] Settings parseSettings(std::string_view content, std::string_view fileName);
 
-// Reads the named file relative to the current directory; nullopt when it does not exist.
+// The file functions take the name relative to the folder `folder` (a descriptor of it held
+// open, so that a folder renamed or moved meanwhile is still found; AT_FDCWD: the current
+// directory).
+
+// Reads the named file; nullopt when it does not exist.
 // Opening never waits. A file that exists but is not a regular file, cannot be read or is
 // malformed is a runtime error. A temporary file left by a save that was cut off is
 // removed first.
-[[nodiscard]] std::optional<Settings> readSettingsFile(std::string_view fileName);
+[[nodiscard]] std::optional<Settings> readSettingsFile(std::string_view fileName,
+                                                       int folder = AT_FDCWD);
 
 // Replaces the named file as a whole: the line goes to the one temporary file beside it,
 // is flushed to disk and renamed over the old one. A file that is there must be a regular
-// file the user may write. Where the folder takes no temporary file, a writable file is
-// rewritten in place and flushed. On failure the old file stays as it was, no temporary
-// file is left and the error is a runtime error.
-void writeSettingsFile(std::string_view fileName, const Settings& settings);
+// file the user may write. Where the folder takes no temporary file, the disk has no room
+// for it, or another process keeps the temporary file locked for more than two seconds, a
+// writable file is rewritten in place and flushed. On failure the old file stays as it
+// was, no temporary file is left and the error is a runtime error.
+void writeSettingsFile(std::string_view fileName, const Settings& settings, int folder = AT_FDCWD);
 
 }  // namespace zorabo

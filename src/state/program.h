@@ -5,6 +5,7 @@
 
 #include "forms/forms_runtime.h"
 #include "forms/handles.h"
+#include "state/held_folder.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 
@@ -39,7 +40,7 @@ struct Program {
         : runtime(rt), folder(std::move(workFolder)) {}
 
     FormsRuntime& runtime;
-    const std::filesystem::path folder;  // the working folder, where the settings file is
+    const HeldFolder folder;  // the working folder, where the settings file is
 
     // Reading settings, kept in the settings file.
     Integer STPAGE = 0;   // the first page of the reading (start page)

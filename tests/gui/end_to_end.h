@@ -31,11 +31,16 @@ class EndToEndTest : public Base {
         return *timer;
     }
 
-    // Presses START and waits for the run to reach its end page: STOP greys again and the
-    // page display no longer shows the start page.
-    void runToTheEndPage() {
+    // Presses START (with the key when it has the focus, else with a click) and waits for
+    // the run to reach its end page: STOP greys again and the page display no longer shows
+    // the start page.
+    void runToTheEndPage(bool click = false) {
         const QImage startPage = timer->controlImage("TEXT2");
-        timer->press("space");
+        if (click) {
+            timer->click("BUTTON1");
+        } else {
+            timer->press("space");
+        }
         ASSERT_TRUE(eventually(
             [&] {
                 return !timer->looksEnabled("BUTTON2") && timer->controlImage("TEXT2") != startPage;

@@ -1,58 +1,76 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
-#include "sound_server.h"
-#include "timer_under_test.h"
+#include "end_to_end.h"
 
 namespace zorabo::support {
 namespace {
 
-// A screen scaled to twice the size, the two ways a desktop asks for it: the form is drawn
-// twice as large and its position stays in the screen's own pixels, as in the settings file.
-class OnAScaledScreen : public testing::TestWithParam<const char*> {};
+// A screen scaled by a factor, the two ways a desktop asks for it (Qt's own factor, or the
+// X resources' dots per inch).
+struct Scale {
+    const char* name;
+    const char* environment;  // null: Xft.dpi
+    double factor;
+    // Whether a screenshot shows the pages turn: at half the size the read-outs show no
+    // digits to tell them by, and the run is not started.
+    bool pagesSeen = true;
+};
 
-TEST_P(OnAScaledScreen, TheFormScalesAsOneAndKeepsItsPlaceInScreenPixels) {
-    XSession x;
-    const SoundServer noSound{SoundServer::Kind::None};
-    std::vector<std::string> environment = noSound.environment();
-    if (std::string(GetParam()) == "Xft.dpi") {
-        const Output merged =
-            runToEnd({"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"}, x.environment());
-        ASSERT_EQ(merged.exitCode, 0);
-    } else {
-        environment.push_back(GetParam());
-    }
-    TimerUnderTest timer(x, "201,51,12,240,10,0,\"00:00\"\r\n", environment);
-    ASSERT_TRUE(timer.start());
-    EXPECT_TRUE(eventually([&] { return timer.clientSize() == std::make_pair(594, 850); },
-                           milliseconds(5000)))
-        << "the client area is not twice its size";
-    // An odd screen pixel lies between two of Qt's: the frame goes to the nearest.
-    const auto [left, top] = timer.frameCorner();
-    EXPECT_LE(std::abs(left - 201), 1) << left;
-    EXPECT_LE(std::abs(top - 51), 1) << top;
-    ASSERT_TRUE(eventually(
-        [&] {
-            return x.tool({"xdotool", "getactivewindow"}).text.find(timer.windowId()) == 0;
-        },
-        milliseconds(15000)));
-    timer.press("alt+F4");
-    const std::optional<int> exitCode = timer.waitForExit(milliseconds(15000));
-    ASSERT_TRUE(exitCode.has_value());
-    EXPECT_EQ(*exitCode, 0) << timer.errorOutput();
-    // Left where it was put, it is saved where it was asked to be, not where it could go.
-    EXPECT_EQ(timer.settingsFile().value_or(""), "201,51,12,240,10,0,\"00:00\"\r\n");
+void PrintTo(const Scale& scale, std::ostream* out) {
+    *out << scale.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TwiceTheSize, OnAScaledScreen,
-                         testing::Values("QT_SCALE_FACTOR=2", "Xft.dpi"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("Xft") == 0
-                                        ? std::string("XftDpi192")
-                                        : std::string("QtScaleFactor2");
-                         });
+// The form is drawn at the factor as one, its position stays in the screen's own pixels, as
+// in the settings file, and a window left where it was put saves exactly what it read.
+class OnAScaledScreen : public EndToEndTest<testing::TestWithParam<Scale>> {};
+
+TEST_P(OnAScaledScreen, TheFormScalesAsOneAndAnUnmovedWindowSavesWhatItRead) {
+    const Scale& scale = GetParam();
+    if (scale.environment == nullptr) {
+        const Output merged =
+            runToEnd({"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"}, x->environment());
+        ASSERT_EQ(merged.exitCode, 0);
+    }
+    std::vector<std::string> environment = noSound.environment();
+    if (scale.environment != nullptr) {
+        environment.emplace_back(scale.environment);
+    }
+    timer = std::make_unique<TimerUnderTest>(*x, "201,51,12,14,1,0,\"00:00\"\r\n", environment);
+    // The focus frame is too thin to be seen at less than the form's own size: the test
+    // clicks START instead.
+    ASSERT_TRUE(timer->start());
+    ASSERT_TRUE(timer->waitUntilActive());
+    // The client area is 297 x 425 of Qt's pixels; a fraction of a screen pixel goes either way.
+    const auto [width, height] = timer->clientSize();
+    EXPECT_LE(std::abs(width - 297 * scale.factor), 1) << width;
+    EXPECT_LE(std::abs(height - 425 * scale.factor), 1) << height;
+    // An odd screen pixel may lie between two of Qt's: the frame goes to the nearest.
+    const auto [left, top] = timer->frameCorner();
+    EXPECT_LE(std::abs(left - 201), 1) << left;
+    EXPECT_LE(std::abs(top - 51), 1) << top;
+    if (scale.pagesSeen) {
+        runToTheEndPage(true);
+    }
+    timer->press("alt+F4");
+    expectEnded(0);
+    // Left where it was put, it is saved where it was asked to be, not where it could go.
+    EXPECT_THAT(timer->settingsFile().value_or(""),
+                savedWith(scale.pagesSeen ? "201,51,14,14,1,0" : "201,51,12,14,1,0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, OnAScaledScreen,
+    testing::Values(Scale{"QtScaleFactor0_5", "QT_SCALE_FACTOR=0.5", 0.5, false},
+                    Scale{"QtScaleFactor1_25", "QT_SCALE_FACTOR=1.25", 1.25},
+                    Scale{"QtScaleFactor1_5", "QT_SCALE_FACTOR=1.5", 1.5},
+                    Scale{"QtScaleFactor2", "QT_SCALE_FACTOR=2", 2},
+                    Scale{"XftDpi192", nullptr, 2}),
+    [](const testing::TestParamInfo<Scale>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorabo::support

@@ -1,6 +1,7 @@
 #include "timer_under_test.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -13,6 +14,15 @@
 namespace zorabo::support {
 
 namespace {
+// The width of the form's client area in Qt's pixels: its outer width less the frame of 3
+// pixels at each side it was laid out for.
+const int kClientWidth = mainForm().outerWidth - 6;
+
+// On a scaled screen the form is drawn at the scale as one: a control's box with it.
+int scaled(int length, double scale) {
+    return static_cast<int>(std::lround(length * scale));
+}
+
 const ControlRow& row(const std::string& control) {
     for (const ControlRow& r : mainForm().controls) {
         if (r.name == control) {
@@ -83,15 +93,30 @@ TimerUnderTest::~TimerUnderTest() {
 }
 
 bool TimerUnderTest::start() {
+    // Its window is the one that was not there before: other timers may run on the session.
+    const auto timerWindows = [this] {
+        std::vector<std::string> windows;
+        std::istringstream found(
+            x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Zorabo$"}).text);
+        for (std::string window; std::getline(found, window);) {
+            windows.push_back(window);
+        }
+        return windows;
+    };
+    const std::vector<std::string> before = timerWindows();
     program_ = std::make_unique<ChildProcess>(Spawn{.args = command_,
                                                     .environment = environment_,
                                                     .folder = folder_.path().string(),
                                                     .errorFile = (folder_ / "stderr").string()});
     const bool shown = eventually(
-        [this] {
-            window_ = firstLine(
-                x_.tool({"xdotool", "search", "--onlyvisible", "--name", "^Zorabo$"}).text);
-            return !window_.empty();
+        [&] {
+            for (const std::string& window : timerWindows()) {
+                if (std::find(before.begin(), before.end(), window) == before.end()) {
+                    window_ = window;
+                    return true;
+                }
+            }
+            return false;
         },
         milliseconds(30000));
     if (!shown) {
@@ -154,9 +179,10 @@ void TimerUnderTest::type(const std::string& text) const {
 
 void TimerUnderTest::click(const std::string& control) const {
     const ControlRow& r = row(control);
-    static_cast<void>(
-        x_.tool({"xdotool", "mousemove", "--window", window_, std::to_string(r.left + r.width / 2),
-                 std::to_string(r.top + r.height / 2), "click", "1"}));
+    const double scale = clientSize().first / double(kClientWidth);
+    static_cast<void>(x_.tool({"xdotool", "mousemove", "--window", window_,
+                               std::to_string(scaled(r.left + r.width / 2, scale)),
+                               std::to_string(scaled(r.top + r.height / 2, scale)), "click", "1"}));
 }
 
 TimerUnderTest::FrameExtents TimerUnderTest::frameExtents() const {
@@ -205,7 +231,10 @@ QImage TimerUnderTest::screenshot(bool withFrame) const {
 
 QImage TimerUnderTest::controlImage(const std::string& control) const {
     const ControlRow& r = row(control);
-    return screenshot().copy(r.left, r.top, r.width, r.height);
+    const QImage window = screenshot();
+    const double scale = window.width() / double(kClientWidth);
+    return window.copy(scaled(r.left, scale), scaled(r.top, scale), scaled(r.width, scale),
+                       scaled(r.height, scale));
 }
 
 bool TimerUnderTest::showsFocusOn(const std::string& control) const {

@@ -59,8 +59,13 @@ DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
     action.sa_handler = onEndSignal;
     action.sa_flags = SA_RESTART;
     sigfillset(&action.sa_mask);
+    // A signal ignored when the program was started (nohup, a shell's background job)
+    // stays ignored, as its starter asked.
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-        sigaction(kEndSignals[i], &action, &replaced_[i]);
+        sigaction(kEndSignals[i], nullptr, &replaced_[i]);
+        if (replaced_[i].sa_handler != SIG_IGN) {
+            sigaction(kEndSignals[i], &action, nullptr);
+        }
     }
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;

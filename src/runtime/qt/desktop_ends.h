@@ -14,9 +14,10 @@ class QtFormsRuntime;
 // (logout, shutdown), SIGHUP (the terminal closed), SIGINT (Ctrl+C), another X client
 // destroying the window, and the X connection breaking (the server gone, xkill). Each ends
 // the program the way closing the window does, so that END runs once on the main thread
-// and the reading done is saved. (The session manager's end of the session needs nothing
-// here: Qt closes the windows for it. Its requests to save before that are checkpoints as
-// well, after which the session goes on, so they end nothing.)
+// and the reading done is saved. A signal ignored when the program started (nohup) stays
+// ignored; SIGQUIT keeps its default (a core dump for debugging, nothing saved). (The session
+// manager's end of the session needs nothing here: Qt closes the windows for it. Its requests to
+// save before that are checkpoints as well, after which the session goes on, so they end nothing.)
 //
 // A signal handler only writes a byte to a pipe; the pipe's notifier hands the end to the
 // runtime from the event processing of the main loop. Qt's X plugin ends the process

@@ -275,6 +275,11 @@ void QtFormsRuntime::showForm() {
         wake_.stop();
         throwIfEnding();
     }
+    // Qt 6.4 on X puts the client area, not the frame, where the form was asked to be when
+    // the scale factor is below 1: once framed, the form is moved there once more.
+    if (placement_ && form_->pos() != placement_->logical) {
+        form_->move(placement_->logical);
+    }
 }
 
 void QtFormsRuntime::notify(const Cp932& body) {
@@ -372,6 +377,19 @@ void QtFormsRuntime::endFromOutside() {
     } else if (QWidget* report = QApplication::activeModalWidget()) {
         report->close();
     }
+}
+
+void QtFormsRuntime::bringToFront() {
+    QWidget* shown = QApplication::activeModalWidget();
+    if (shown == nullptr) {
+        shown = form_.get();
+    }
+    if (shown == nullptr || !shown->isVisible()) {
+        return;
+    }
+    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->raise();
+    shown->activateWindow();
 }
 
 void QtFormsRuntime::endWithoutDisplay() {

@@ -54,6 +54,10 @@ class QtFormsRuntime : public RuntimeCore {
     // known, and the process ends here with a line on the standard error.
     [[noreturn]] void endWithoutDisplay();
 
+    // Another start of the timer asks for it: the form (or the error report on show) comes
+    // to the front and becomes the active window. Nothing before it is shown.
+    void bringToFront();
+
     // The window itself, for tests and screenshots; null before load().
     [[nodiscard]] FormWindow* window() const { return form_.get(); }
     [[nodiscard]] QWidget* widget(ControlRef control) const;
