@@ -50,8 +50,8 @@ QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
       jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
       minutes_(clock, [this] { tickWallClock(); }),
       notice_(notificationBus ? *notificationBus : QDBusConnection::sessionBus(), [this] {
-          if (form_ != nullptr && !closed()) {
-              bringToFront(*form_);
+          if (!closed()) {
+              bringToFront();
           }
       }) {
     QCoreApplication::instance()->installEventFilter(&keys_);
@@ -384,12 +384,9 @@ void QtFormsRuntime::bringToFront() {
     if (shown == nullptr) {
         shown = form_.get();
     }
-    if (shown == nullptr || !shown->isVisible()) {
-        return;
+    if (shown != nullptr && shown->isVisible()) {
+        zorabo::bringToFront(*shown);
     }
-    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
-    shown->raise();
-    shown->activateWindow();
 }
 
 void QtFormsRuntime::endWithoutDisplay() {
