@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
         }
         latencies.push_back(milliseconds(*onsets.onset() - asked));
     }
+    // The last cue ends before the sound output does.
+    static_cast<void>(QTest::qWaitFor([&] { return onsets.quietFor(300); }, 10000));
     const double first = latencies.front();
     std::vector<double> later(latencies.begin() + 1, latencies.end());
     std::sort(later.begin(), later.end());

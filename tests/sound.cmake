@@ -23,7 +23,10 @@ add_test(NAME event_sound_backend_without_server
     COMMAND event_sound_backend_test --gtest_filter=EventSoundBackendTest.*)
 add_test(NAME event_sound_backend_plays
     COMMAND event_sound_backend_test --null-sink --gtest_filter=EventSoundBackendRecorded.*)
-set_tests_properties(event_sound_backend_without_server event_sound_backend_plays PROPERTIES
+add_test(NAME event_sound_backend_plays_on_pipewire
+    COMMAND event_sound_backend_test --pipewire --gtest_filter=EventSoundBackendRecorded.*)
+set_tests_properties(event_sound_backend_without_server event_sound_backend_plays
+    event_sound_backend_plays_on_pipewire PROPERTIES
     TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
 
 add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)

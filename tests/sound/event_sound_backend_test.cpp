@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "envelope.h"
@@ -21,8 +22,8 @@ namespace {
 using support::SinkRecording;
 using support::SoundServer;
 
-// The sound server of this process, chosen by its first argument before Qt starts: a null
-// sink ("--null-sink"), or none to be reached.
+// The sound server of this process, chosen by its first argument before Qt starts: PulseAudio
+// ("--null-sink") or PipeWire ("--pipewire") with a null sink, or none to be reached.
 std::unique_ptr<SoundServer> server;
 
 // Runs without a sound server: the backend opens, plays and closes as it would with one.
@@ -128,13 +129,16 @@ class EventSoundBackendRecorded : public ::testing::Test {
         start = recording->position();
     }
 
-    void playUntilHeard(Sound& sound) {
+    // Plays the sound until it is heard, then stops it, or leaves it playing.
+    void playUntilHeard(Sound& sound, bool thenStop = true) {
         const std::size_t from = recording->position();
         sound.playFromStart();
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !bursts(recording->since(from), kRate).empty(); }, kBound))
             << "a sound is never heard";
-        sound.stop();
+        if (thenStop) {
+            sound.stop();
+        }
     }
 
     // Nothing has sounded in the last `ms` of the recording.
@@ -250,6 +254,20 @@ TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
     EXPECT_NEAR(found[1].lengthMs(), closedAfter, kToleranceMs) << describe(found);
 }
 
+// A timer that ends while its cue plays (Ctrl+Q at a page turn) leaves the server well: it
+// still answers and plays the next client's cues.
+TEST_F(EventSoundBackendRecorded, TheServerOutlivesAClientThatEndsWhileItsCuePlays) {
+    for (int i = 0; i < 3; ++i) {
+        EventSoundBackend leaving{{ZORABO_ASSETS_DIR}};
+        const auto cue = leaving.open("chime.WAV");
+        ASSERT_TRUE(cue);
+        ASSERT_NO_FATAL_FAILURE(playUntilHeard(*cue, false));
+    }
+    recordOn(kChimeMs + 300);  // the cues that were cut off are wound down by now
+    ASSERT_TRUE(server->answers()) << "the sound server died";
+    ASSERT_NO_FATAL_FAILURE(playUntilHeard(*ding));
+}
+
 }  // namespace
 }  // namespace zorabo
 
@@ -257,16 +275,23 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     using zorabo::support::SoundServer;
     auto& server = zorabo::server;
-    const bool nullSink = argc > 1 && std::string(argv[1]) == "--null-sink";
-    if (!nullSink || SoundServer::available()) {
-        server = std::make_unique<SoundServer>(nullSink ? SoundServer::Kind::NullSink
-                                                        : SoundServer::Kind::None);
+    const std::string choice = argc > 1 ? argv[1] : "";
+    const SoundServer::Kind kind = choice == "--null-sink"  ? SoundServer::Kind::NullSink
+                                   : choice == "--pipewire" ? SoundServer::Kind::PipeWire
+                                                            : SoundServer::Kind::None;
+    if (SoundServer::available(kind)) {
+        server = std::make_unique<SoundServer>(kind);
         server->applyHere();
     }
     int status = 0;
     {
         QCoreApplication app(argc, argv);
         status = RUN_ALL_TESTS();
+    }
+    // The server outlived every client of the tests: none of them made it fall over.
+    if (server && server->sink() && !server->answers()) {
+        std::cerr << "the sound server died under the tests\n";
+        status = 1;
     }
     server.reset();
     return status;

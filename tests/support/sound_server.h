@@ -43,10 +43,12 @@ class SoundServer {
     void freeze() const;
     void thaw() const;
 
+    // The server that clients speak to answers them.
+    [[nodiscard]] bool answers() const;
+
   private:
     [[nodiscard]] std::unique_ptr<ChildProcess> spawn(std::vector<std::string> args,
                                                       const std::string& log) const;
-    [[nodiscard]] bool answers() const;
     void signalServer(int signal) const;
 
     Kind kind_;

@@ -31,6 +31,10 @@ constexpr auto kCueStaleAfter = std::chrono::milliseconds(500);
 // How long the end of the program waits for the sound thread before leaving it behind,
 // stuck on a server that does not answer.
 constexpr auto kThreadEndWait = std::chrono::milliseconds(500);
+// How long the connection stays after a playing sound was cancelled. PipeWire's PulseAudio
+// server (pipewire-pulse 0.3.65, Debian 12) crashes when a client leaves right after it
+// cancelled a sound played from the sample cache, while the server still winds it down.
+constexpr auto kCancelSettles = std::chrono::milliseconds(100);
 
 // A descriptor closed with its owner.
 class FileHandle {
@@ -72,7 +76,10 @@ class ServerConnection {
   public:
     explicit ServerConnection(std::string applicationId)
         : applicationId_(std::move(applicationId)) {}
-    ~ServerConnection() { drop(); }
+    ~ServerConnection() {
+        std::this_thread::sleep_until(lastCancel_ + kCancelSettles);
+        drop();
+    }
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
@@ -92,6 +99,7 @@ class ServerConnection {
     void cancel(std::uint32_t id) {
         if (context_ != nullptr) {
             ca_context_cancel(context_, id);
+            lastCancel_ = SteadyClock::now();
         }
     }
 
@@ -100,7 +108,7 @@ class ServerConnection {
         if (context_ == nullptr && !connect()) {
             return CA_ERROR_STATE;
         }
-        ca_context_cancel(context_, request.id);  // a restart, when it still plays
+        cancel(request.id);  // a restart, when it still plays
         const std::string path = "/proc/self/fd/" + std::to_string(request.file->fd());
         // Kept in the server's sample cache: every later cue is a single request.
         return ca_context_play(context_, request.id, CA_PROP_EVENT_ID, request.eventId.c_str(),
@@ -137,6 +145,7 @@ class ServerConnection {
 
     std::string applicationId_;
     ca_context* context_ = nullptr;
+    SteadyClock::time_point lastCancel_{};
 };
 
 }  // namespace
@@ -230,7 +239,11 @@ class EventSound : public Sound {
           file_(std::move(file)),
           eventId_(std::move(eventId)),
           timing_(lengthMs, std::move(now)) {}
-    ~EventSound() override { player_->post(SoundRequest::cancel(id_)); }
+    ~EventSound() override {
+        if (timing_.playing()) {
+            player_->post(SoundRequest::cancel(id_));
+        }
+    }
     EventSound(const EventSound&) = delete;
     EventSound& operator=(const EventSound&) = delete;
 
