@@ -13,6 +13,7 @@ add_executable(qt_runtime_test
     gui/display_text_test.cpp
     gui/drops_test.cpp
     gui/expiry_schedule_test.cpp
+    gui/form_colours_test.cpp
     gui/form_fit_test.cpp
     gui/key_bursts_test.cpp
     gui/key_state_test.cpp
@@ -30,6 +31,9 @@ gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
 # The form drawn on a screen scaled to twice the size.
 add_test(NAME FormFit.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormFit.*)
 set_tests_properties(FormFit.AtScale2 PROPERTIES
+    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60)
+add_test(NAME FormColours.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormColours.*)
+set_tests_properties(FormColours.AtScale2 PROPERTIES
     ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60)
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.

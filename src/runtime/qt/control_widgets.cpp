@@ -64,8 +64,9 @@ QWidget* createPushButton(const ControlRow& row, QWidget& form, RaiseEvent raise
 
 QWidget* createCheckBox(const ControlRow& row, QWidget& form, RaiseEvent raise) {
     auto* box = new QCheckBox(utf8ToQString(row.text), &form);
+    // A check box, like every button, fills its box with the Button role.
     box->setPalette(
-        palette(QPalette::WindowText, QPalette::Window, row.foreground, row.background));
+        palette(QPalette::ButtonText, QPalette::Button, row.foreground, row.background));
     box->setAutoFillBackground(true);
     // clicked() comes after the mark has toggled, and never for the program's own changes.
     QObject::connect(box, &QCheckBox::clicked, [raise] { raise("ON"); });
