@@ -13,7 +13,9 @@
 // Its sound output module is beside the program when it is built, in a folder of its own
 // when it is installed.
 int main(int argc, char** argv) {
-    zorabo::choosePlatform();
+    if (!zorabo::choosePlatform()) {
+        return 1;
+    }
     zorabo::prepareEnvironment();
     QApplication application(argc, argv);
     zorabo::prepareApplication();

@@ -61,6 +61,13 @@ add_dependencies(e2e_test zorabo_scripted_input)
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120)
 
+# Started where there is no desktop session at all.
+add_test(NAME no_desktop_session
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zorabo>
+        -DFOLDER=${CMAKE_BINARY_DIR}/no-desktop-session
+        -P ${CMAKE_CURRENT_LIST_DIR}/gui/no_desktop_session.cmake)
+set_tests_properties(no_desktop_session PROPERTIES ENVIRONMENT "${zorabo_gui_environment}")
+
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid
     COMMAND desktop-file-validate ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.desktop)
