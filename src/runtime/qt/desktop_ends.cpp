@@ -29,7 +29,8 @@ QtMessageHandler qtMessages = nullptr;
 extern "C" void onEndSignal(int /*signal*/) {
     const int saved = errno;
     const char byte = 1;
-    static_cast<void>(::write(signalPipe, &byte, 1));
+    // A write that fails finds the pipe full: a wake-up is waiting in it already.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
     errno = saved;
 }
 
