@@ -97,7 +97,8 @@ in_root --force-depends --install "$package" 2>"$scratch/install.log" || {
 
 desktop_entry=$root/usr/share/applications/org.zorabo.Zorabo.desktop
 for file in "$desktop_entry" "$root/usr/share/metainfo/org.zorabo.Zorabo.metainfo.xml" \
-    "$root/usr/share/zorabo/DING.WAV" "$root/usr/share/zorabo/chime.WAV"; do
+    "$root/usr/share/zorabo/DING.WAV" "$root/usr/share/zorabo/chime.WAV" \
+    "$root/usr/share/man/man1/zorabo.1.gz"; do
     [ -f "$file" ] || fail "${file#"$root"} is not installed"
 done
 icon=$(sed -n 's/^Icon=//p' "$desktop_entry")
