@@ -5,7 +5,7 @@
 if(NOT TARGET zorabo_qt)
     return()
 endif()
-find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+zorabo_find_package(Qt6 COMPONENTS Widgets Test)
 set(zorabo_gui_environment ASAN_OPTIONS=detect_leaks=0)
 
 add_executable(qt_runtime_test
@@ -47,8 +47,7 @@ add_executable(e2e_test
     gui/wayland_test.cpp
     gui/window_managers_test.cpp
 )
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SESSION_MANAGEMENT REQUIRED IMPORTED_TARGET sm ice)
+zorabo_pkg_check_modules(SESSION_MANAGEMENT IMPORTED_TARGET sm ice)
 target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTest::gmock
     PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE

@@ -13,7 +13,7 @@ add_library(zorabo_sound_probe STATIC ${sound_dir}/envelope.cpp)
 target_include_directories(zorabo_sound_probe PUBLIC ${sound_dir})
 target_link_libraries(zorabo_sound_probe PUBLIC zorabo_test_support)
 
-find_package(Qt6 REQUIRED COMPONENTS Test)
+zorabo_find_package(Qt6 COMPONENTS Test)
 add_executable(qt_sound_backend_test ${sound_dir}/qt_sound_backend_test.cpp)
 target_link_libraries(qt_sound_backend_test PRIVATE
     zorabo_qt zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
