@@ -107,7 +107,10 @@ TEST_P(EndedFromOutside, SavesThePageReachedOnceWithTheLastPosition) {
     ASSERT_NO_FATAL_FAILURE(expectEnded(GetParam().exitCode));
     EXPECT_THAT(timer->settingsFile().value_or(""), savedAfterOnePage());
     if (GetParam().saidOnStandardError != nullptr) {
-        EXPECT_THAT(timer->errorOutput(), testing::HasSubstr(GetParam().saidOnStandardError));
+        // After the warning of Qt's X plugin that the save waits for, in these words.
+        EXPECT_THAT(timer->errorOutput(),
+                    testing::ContainsRegex(std::string("The X11 connection broke[^\n]*\n[^\n]*") +
+                                           GetParam().saidOnStandardError));
     }
 }
 
