@@ -26,15 +26,15 @@ add_executable(qt_runtime_test
 target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
 target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60)
+    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)
 
 # The form drawn on a screen scaled to twice the size.
 add_test(NAME FormFit.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormFit.*)
 set_tests_properties(FormFit.AtScale2 PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60)
+    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
 add_test(NAME FormColours.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormColours.*)
 set_tests_properties(FormColours.AtScale2 PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60)
+    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
@@ -57,21 +57,25 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
     ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins")
 add_dependencies(e2e_test zorabo_scripted_input)
+# Each test runs an X server, a window manager and the program at once: two processors'
+# worth, so that a parallel run does not start more of them than the machine can drive.
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120 LABELS e2e PROCESSORS 2)
 
 # Started where there is no desktop session at all.
 add_test(NAME no_desktop_session
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zorabo>
         -DFOLDER=${CMAKE_BINARY_DIR}/no-desktop-session
         -P ${CMAKE_CURRENT_LIST_DIR}/gui/no_desktop_session.cmake)
-set_tests_properties(no_desktop_session PROPERTIES ENVIRONMENT "${zorabo_gui_environment}")
+set_tests_properties(no_desktop_session PROPERTIES
+    ENVIRONMENT "${zorabo_gui_environment}" LABELS qt)
 
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid
     COMMAND desktop-file-validate ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.desktop)
 add_test(NAME metainfo_is_valid
     COMMAND appstreamcli validate --no-net ${PROJECT_SOURCE_DIR}/assets/org.zorabo.Zorabo.metainfo.xml)
+set_tests_properties(desktop_entry_is_valid metainfo_is_valid PROPERTIES LABELS package)
 
 # A scripted input device that the Wayland tests load into the program, where the
 # headless compositor has no input of its own.

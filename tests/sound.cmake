@@ -26,11 +26,14 @@ add_test(NAME qt_sound_backend_without_server
 add_test(NAME qt_sound_backend_plays
     COMMAND qt_sound_backend_test --null-sink --gtest_filter=QtSoundBackendRecorded.*)
 set_tests_properties(qt_sound_backend_without_server qt_sound_backend_plays PROPERTIES
-    TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
+    TIMEOUT 120 ENVIRONMENT "${sound_test_environment}" LABELS sound)
+# A sound server of its own beside the test: two processors' worth in a parallel run.
+set_tests_properties(qt_sound_backend_plays PROPERTIES PROCESSORS 2)
 
 add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)
 target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest_main)
 target_compile_definitions(program_sound_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+# The whole timer on an X server of its own, with a sound server: two processors' worth.
 gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
-    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 120 LABELS sound PROCESSORS 2)
