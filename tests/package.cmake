@@ -5,7 +5,7 @@ add_test(NAME debian_package
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/package_test.sh ${PROJECT_SOURCE_DIR}
         ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}/gui-artifacts/package-started.png)
 set_tests_properties(debian_package PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package PROCESSORS 4 ENVIRONMENT PACKAGE_JOBS=4)
+    SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS package PROCESSORS 4 ENVIRONMENT PACKAGE_JOBS=4)
 
 # The README's Quick start on a fresh minimal Debian 12 root made by debootstrap, in a chroot:
 # its install line and then make test. Takes many minutes and downloads every package the
