@@ -1,12 +1,14 @@
 # Quick start: `make run` starts the timer, `make test` runs every test. Both first install
 # whatever is missing (tools/setup.sh) and build into build/.
+# The builds are the presets of CMakePresets.json, each in its folder under build/.
 JOBS ?= $(shell nproc)
-APP_BUILD := build/app
-TEST_BUILD := build/test
 RUN_DIR := build/run
-FUZZ_BUILD := build/fuzz
 # How long `make fuzz` runs each fuzz target; `make test` runs each for a few seconds.
 FUZZ_SECONDS ?= 5
+# Where ctest writes what each test did; `make test` counts every test from these.
+RESULTS := test-results.xml
+# ON adds the test of the Quick start on a fresh Debian 12 root (as root; takes many minutes).
+FRESH_DEBIAN ?= OFF
 
 .PHONY: run test fuzz setup app deb clean format
 
@@ -14,8 +16,8 @@ setup:
 	@tools/setup.sh
 
 app: setup
-	cmake -S . -B $(APP_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(APP_BUILD) -j $(JOBS)
+	cmake --preset app
+	cmake --build --preset app -j $(JOBS)
 
 # The timer runs in a working folder of its own, with the wave files beside it.
 run: app
@@ -23,19 +25,21 @@ run: app
 	cp -n assets/DING.WAV assets/chime.WAV $(RUN_DIR)/ 2>/dev/null || true
 	cd $(RUN_DIR) && ../app/zorabo
 
+# Every test, then the fuzz run, then one line counting the tests of both.
 test: setup
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORABO_SANITIZE=ON -DZORABO_WERROR=ON
-	cmake --build $(TEST_BUILD) -j $(JOBS)
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz
+	cmake --preset test -DZORABO_FRESH_DEBIAN_TEST=$(FRESH_DEBIAN)
+	cmake --build --preset test -j $(JOBS)
+	rm -f build/test/$(RESULTS) build/fuzz/$(RESULTS)
+	status=0; \
+	ctest --preset test -j $(JOBS) --output-junit $(RESULTS) || status=1; \
+	$(MAKE) --no-print-directory fuzz || status=1; \
+	tools/test-summary.sh build/test/$(RESULTS) build/fuzz/$(RESULTS) && exit $$status
 
 # The fuzz targets, built with Clang; a longer run: make fuzz FUZZ_SECONDS=600
 fuzz: setup
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-		-DZORABO_SANITIZE=ON -DZORABO_WERROR=ON -DZORABO_QT=OFF -DBUILD_TESTING=OFF \
-		-DZORABO_FUZZ=ON -DZORABO_FUZZ_SECONDS=$(FUZZ_SECONDS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j $(JOBS)
+	cmake --preset fuzz -DZORABO_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS) --output-junit $(RESULTS)
 
 # The Debian package, built by dpkg-buildpackage in a copy of the tree: build/deb/*.deb
 deb: setup

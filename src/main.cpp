@@ -11,7 +11,9 @@
 // The timer on the real window, working in the current directory: its settings file is
 // there, and its wave files are looked for there, then in the installed program's data folder.
 int main(int argc, char** argv) {
-    zorabo::choosePlatform();
+    if (!zorabo::choosePlatform()) {
+        return 1;
+    }
     zorabo::prepareEnvironment();
     QApplication application(argc, argv);
     zorabo::prepareApplication();

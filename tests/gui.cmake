@@ -5,7 +5,7 @@
 if(NOT TARGET zorabo_qt)
     return()
 endif()
-find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+zorabo_find_package(Qt6 COMPONENTS Widgets Test)
 set(zorabo_gui_environment ASAN_OPTIONS=detect_leaks=0)
 
 add_executable(qt_runtime_test
@@ -14,6 +14,7 @@ add_executable(qt_runtime_test
     gui/display_text_test.cpp
     gui/drops_test.cpp
     gui/expiry_schedule_test.cpp
+    gui/form_colours_test.cpp
     gui/form_fit_test.cpp
     gui/key_bursts_test.cpp
     gui/key_state_test.cpp
@@ -26,12 +27,15 @@ add_executable(qt_runtime_test
 target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
 target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60)
+    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)
 
 # The form drawn on a screen scaled to twice the size.
 add_test(NAME FormFit.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormFit.*)
 set_tests_properties(FormFit.AtScale2 PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60)
+    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
+add_test(NAME FormColours.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormColours.*)
+set_tests_properties(FormColours.AtScale2 PROPERTIES
+    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
@@ -47,8 +51,7 @@ add_executable(e2e_test
     gui/wayland_test.cpp
     gui/window_managers_test.cpp
 )
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SESSION_MANAGEMENT REQUIRED IMPORTED_TARGET sm ice)
+zorabo_pkg_check_modules(SESSION_MANAGEMENT IMPORTED_TARGET sm ice)
 target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTest::gmock
     PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE
@@ -59,14 +62,25 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins"
     ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py")
 add_dependencies(e2e_test zorabo_scripted_input)
+# Each test runs an X server, a window manager and the program at once: two processors'
+# worth, so that a parallel run does not start more of them than the machine can drive.
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120 LABELS e2e PROCESSORS 2)
+
+# Started where there is no desktop session at all.
+add_test(NAME no_desktop_session
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zorabo>
+        -DFOLDER=${CMAKE_BINARY_DIR}/no-desktop-session
+        -P ${CMAKE_CURRENT_LIST_DIR}/gui/no_desktop_session.cmake)
+set_tests_properties(no_desktop_session PROPERTIES
+    ENVIRONMENT "${zorabo_gui_environment}" LABELS qt)
 
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid
     COMMAND desktop-file-validate ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.desktop)
 add_test(NAME metainfo_is_valid
     COMMAND appstreamcli validate --no-net ${PROJECT_SOURCE_DIR}/assets/org.zorabo.Zorabo.metainfo.xml)
+set_tests_properties(desktop_entry_is_valid metainfo_is_valid PROPERTIES LABELS package)
 
 # A scripted input device that the Wayland tests load into the program, where the
 # headless compositor has no input of its own.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "end_to_end.h"
 #include "session_manager.h"
-#include "timer_under_test.h"
-#include "ui/main_form.h"
 
 namespace zorabo::support {
 namespace {
@@ -27,56 +26,30 @@ testing::Matcher<std::string> savedAfterOnePage() {
     return testing::AnyOf("100,50,13,240,5,0,\"00:00\"\r\n", "100,50,13,240,5,0,\"00:01\"\r\n");
 }
 
-// Each test has an X server and a window manager of its own.
-class DesktopEnds : public testing::Test {
+class DesktopEnds : public EndToEndTest<> {
   public:
-    void SetUp() override { x = std::make_unique<XSession>(); }
-    void TearDown() override {
-        timer.reset();
-        x.reset();
-    }
-
-    // Starts the program with these environment changes and waits for the focus on START.
-    void launch(const std::vector<std::string>& environment = {}) {
-        timer = std::make_unique<TimerUnderTest>(*x, kSettings);
-        timer->startWith({ZORABO_PROGRAM}, environment);
-        ASSERT_TRUE(timer->launch());
-    }
-
     // Presses START and waits until the page shown has turned once.
     void readOnePage() {
-        const QImage pageBefore = page();
+        const QImage pageBefore = timer->controlImage("TEXT2");
         timer->press("space");
-        ASSERT_TRUE(eventually([&] { return page() != pageBefore; }, milliseconds(10000)))
+        ASSERT_TRUE(eventually([&] { return timer->controlImage("TEXT2") != pageBefore; },
+                               milliseconds(10000)))
             << "no page turned";
-    }
-
-    [[nodiscard]] QImage page() const {
-        for (const ControlRow& r : mainForm().controls) {
-            if (r.name == "TEXT2") {
-                return timer->screenshot().copy(r.left, r.top, r.width, r.height);
-            }
-        }
-        return {};
     }
 
     // The process of the program's window, as the window tells it.
     [[nodiscard]] pid_t programPid() const {
-        const pid_t pid = std::stoi(x->tool({"xdotool", "getwindowpid", timer->windowId()}).text);
+        const std::string said = x->tool({"xdotool", "getwindowpid", timer->windowId()}).text;
+        const pid_t pid = static_cast<pid_t>(std::strtol(said.c_str(), nullptr, 10));
         if (pid <= 0) {
-            throw std::runtime_error("the window names no process");
+            throw std::runtime_error("the window names no process: " + said);
         }
         return pid;
     }
 
-    void expectEnded(int code) {
-        const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-        ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
-        EXPECT_EQ(*exitCode, code) << timer->errorOutput();
-    }
-
-    std::unique_ptr<XSession> x;
-    std::unique_ptr<TimerUnderTest> timer;
+    // The end-to-end fixture's members, for the endings below.
+    using EndToEndTest::timer;
+    using EndToEndTest::x;
 };
 
 // One way the program is ended from outside, and how it then ends.
@@ -128,13 +101,16 @@ const Ending kEndings[] = {
 class EndedFromOutside : public DesktopEnds, public testing::WithParamInterface<Ending> {};
 
 TEST_P(EndedFromOutside, SavesThePageReachedOnceWithTheLastPosition) {
-    launch();
-    readOnePage();
-    GetParam().end(*this);
-    expectEnded(GetParam().exitCode);
+    ASSERT_NO_FATAL_FAILURE(launch(kSettings));
+    ASSERT_NO_FATAL_FAILURE(readOnePage());
+    ASSERT_NO_FATAL_FAILURE(GetParam().end(*this));
+    ASSERT_NO_FATAL_FAILURE(expectEnded(GetParam().exitCode));
     EXPECT_THAT(timer->settingsFile().value_or(""), savedAfterOnePage());
     if (GetParam().saidOnStandardError != nullptr) {
-        EXPECT_THAT(timer->errorOutput(), testing::HasSubstr(GetParam().saidOnStandardError));
+        // After the warning of Qt's X plugin that the save waits for, in these words.
+        EXPECT_THAT(timer->errorOutput(),
+                    testing::ContainsRegex(std::string("The X11 connection broke[^\n]*\n[^\n]*") +
+                                           GetParam().saidOnStandardError));
     }
 }
 
@@ -145,27 +121,27 @@ INSTANTIATE_TEST_SUITE_P(Desktop, EndedFromOutside, testing::ValuesIn(kEndings),
 
 TEST_F(DesktopEnds, TheSessionsEndSavesOnceAndACheckpointDoesNotEndTheProgram) {
     SessionManager session;
-    launch({"SESSION_MANAGER=" + session.address()});
+    ASSERT_NO_FATAL_FAILURE(launch(kSettings, {"SESSION_MANAGER=" + session.address()}));
     ASSERT_TRUE(session.waitForClient(milliseconds(10000))) << "the program did not register";
     // A checkpoint: the session goes on, and so does the program.
     ASSERT_TRUE(session.saveYourself(false, milliseconds(10000)));
     EXPECT_FALSE(timer->waitForExit(milliseconds(1000)).has_value());
-    readOnePage();
+    ASSERT_NO_FATAL_FAILURE(readOnePage());
     // The session ends: saving first, then the end.
     ASSERT_TRUE(session.saveYourself(true, milliseconds(10000)));
     session.die();
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     EXPECT_THAT(timer->settingsFile().value_or(""), savedAfterOnePage());
 }
 
 TEST_F(DesktopEnds, ASignalWhileTheErrorReportIsShownClosesItAndLeavesTheFile) {
-    timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n");
+    timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n", noSound.environment());
     ASSERT_TRUE(timer->start());
     ASSERT_TRUE(
         eventually([&] { return timer->errorOutput().find("実行時エラー") != std::string::npos; },
                    milliseconds(5000)));
     ASSERT_EQ(kill(programPid(), SIGTERM), 0);
-    expectEnded(1);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(1));
     EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,twelve\r\n");
 }
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "end_to_end.h"
 #include "scratch_folder.h"
@@ -16,12 +15,6 @@ using std::chrono::milliseconds;
 
 class EndToEnd : public EndToEndTest<> {
   protected:
-    void saveScreenshot(const std::string& name) {
-        const QImage image = timer->screenshot(true);
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QString::fromStdString((artifactFolder() / name).string())));
-    }
-
     // The timer shows its error report, saying what it was told to, and ends non-zero when
     // the report's button is pressed.
     void expectErrorReportThatEndsTheProgram(const std::string& saying, const char* screenshot) {
@@ -29,7 +22,7 @@ class EndToEnd : public EndToEndTest<> {
             eventually([&] { return timer->errorOutput().find(saying) != std::string::npos; },
                        milliseconds(5000)))
             << timer->errorOutput();
-        saveScreenshot(screenshot);
+        ASSERT_NO_FATAL_FAILURE(saveScreenshot(screenshot));
         // The report's button takes Enter, once the report is the active window.
         ASSERT_TRUE(timer->waitUntilActive());
         timer->press("Return");
@@ -39,35 +32,8 @@ class EndToEnd : public EndToEndTest<> {
     }
 };
 
-TEST_F(EndToEnd, AShortRunReachesItsEndPageAndCtrlQSavesItOnce) {
-    launch("100,50,1,3,1,-1,\"00:00\"\r\n");
-    saveScreenshot("start.png");
-    runToTheEndPage();
-    saveScreenshot("end-page.png");
-    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
-    timer->press("ctrl+q");
-    expectEnded(0);
-    // Start page 1 advanced by the two pages turned, once.
-    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,-1"));
-}
-
-TEST_F(EndToEnd, TheCloseBoxSavesTheStartPageAdvanced) {
-    launch("100,50,1,3,1,0,\"00:00\"\r\n");
-    runToTheEndPage();
-    timer->clickCloseBox();
-    expectEnded(0);
-    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
-}
-
-TEST_F(EndToEnd, AltF4RightAfterStartSavesWhatWasRead) {
-    launch("40,5,12,240,10,-1,\"01:23\"\r\n");
-    timer->press("alt+F4");
-    expectEnded(0);
-    EXPECT_EQ(timer->settingsFile().value_or(""), "40,5,12,240,10,-1,\"01:23\"\r\n");
-}
-
 TEST_F(EndToEnd, TabAndShiftTabCycleTheFocusOverTheEnabledControls) {
-    launch("100,50,12,240,10,0,\"00:00\"\r\n");
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,12,240,10,0,\"00:00\"\r\n"));
     // START, then past the disabled STOP to reset, then round to the start page field.
     timer->press("Tab");
     EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON3"); }, milliseconds(3000)));
@@ -80,41 +46,43 @@ TEST_F(EndToEnd, TabAndShiftTabCycleTheFocusOverTheEnabledControls) {
     timer->press("shift+Tab");
     EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
     timer->press("ctrl+q");
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,125,240,10,0,\"00:00\"\r\n");
 }
 
 TEST_F(EndToEnd, AHeldPageUpStepsTheIntervalOnce) {
-    launch("100,50,12,240,10,0,\"00:00\"\r\n");
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,12,240,10,0,\"00:00\"\r\n"));
     timer->press("Page_Up", milliseconds(2000));
     EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
     timer->press("ctrl+q");
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,12,240,11,0,\"00:00\"\r\n");
 }
 
 TEST_F(EndToEnd, CtrlQAwayFromStartDoesNotQuit) {
-    launch("100,50,12,240,10,0,\"00:00\"\r\n");
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,12,240,10,0,\"00:00\"\r\n"));
     timer->click("EDIT2");
     EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("EDIT2"); }, milliseconds(3000)));
     timer->press("ctrl+q");
     EXPECT_FALSE(timer->waitForExit(milliseconds(1000)).has_value());
     EXPECT_TRUE(timer->showsFocusOn("EDIT2"));
     timer->press("alt+F4");
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
 }
 
 TEST_F(EndToEnd, AMalformedSettingsFileEndsWithTheErrorReport) {
     timer = std::make_unique<TimerUnderTest>(*x, "100,50,twelve\r\n", noSound.environment());
     ASSERT_TRUE(timer->start());
-    expectErrorReportThatEndsTheProgram("実行時エラー", "error-report.png");
+    ASSERT_NO_FATAL_FAILURE(
+        expectErrorReportThatEndsTheProgram("実行時エラー", "error-report.png"));
 }
 
 TEST_F(EndToEnd, ASettingsFileThatIsAFifoEndsWithTheErrorReportAtOnce) {
     timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
     ASSERT_EQ(::mkfifo((timer->folder() / "QX.INI").c_str(), 0644), 0);
     ASSERT_TRUE(timer->start());
-    expectErrorReportThatEndsTheProgram("not a regular file", "fifo-error-report.png");
+    ASSERT_NO_FATAL_FAILURE(
+        expectErrorReportThatEndsTheProgram("not a regular file", "fifo-error-report.png"));
 }
 
 TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFolder) {
@@ -139,7 +107,7 @@ TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFo
                      {"XDG_DATA_HOME=" + dataHome.string()});
     ASSERT_TRUE(timer->launch());
     timer->press("alt+F4");
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     const std::filesystem::path settings = dataHome / "zorabo" / "QX.INI";
     EXPECT_TRUE(std::filesystem::exists(settings));
 }

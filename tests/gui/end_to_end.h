@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sound_server.h"
 #include "timer_under_test.h"
@@ -12,7 +13,8 @@
 namespace zorabo::support {
 
 // Each test has an X server and a window manager of its own (openbox unless the test says
-// otherwise); its sound reaches no server.
+// otherwise); its sound reaches no server. The helpers that assert are called through
+// ASSERT_NO_FATAL_FAILURE, so that a test ends at the first step that fails.
 template <typename Base = testing::Test>
 class EndToEndTest : public Base {
   protected:
@@ -24,11 +26,19 @@ class EndToEndTest : public Base {
         x.reset();
     }
 
-    // Starts the program on this settings line; fails the test if its window never settles.
-    TimerUnderTest& launch(const std::string& settings) {
-        timer = std::make_unique<TimerUnderTest>(*x, settings, noSound.environment());
-        EXPECT_TRUE(timer->launch());
-        return *timer;
+    // Starts the program on this settings line, with these environment changes on top of the
+    // session's, and waits until its window settles with the focus on START.
+    void launch(const std::string& settings, const std::vector<std::string>& environment = {}) {
+        timer = std::make_unique<TimerUnderTest>(
+            *x, settings, changedEnvironment(noSound.environment(), environment));
+        ASSERT_TRUE(timer->launch());
+    }
+
+    // Saves what the window shows now, with its frame, among the test artifacts.
+    void saveScreenshot(const std::string& name) {
+        const QImage image = timer->screenshot(true);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QString::fromStdString((artifactFolder() / name).string())));
     }
 
     // Presses START (with the key when it has the focus, else with a click) and waits for

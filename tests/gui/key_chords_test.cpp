@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <tuple>
 
-#include "sound_server.h"
-#include "timer_under_test.h"
+#include "end_to_end.h"
 
 namespace zorabo::support {
 namespace {
@@ -34,25 +34,12 @@ void PrintTo(const Chord& chord, std::ostream* out) {
     *out << chord.name;
 }
 
-class KeyChord : public testing::TestWithParam<std::tuple<Chord, Pace>> {
-  protected:
-    void SetUp() override { x = std::make_unique<XSession>(); }
-    void TearDown() override {
-        timer.reset();
-        x.reset();
-    }
-
-    SoundServer noSound{SoundServer::Kind::None};
-    std::unique_ptr<XSession> x;
-    std::unique_ptr<TimerUnderTest> timer;
-};
+class KeyChord : public EndToEndTest<testing::TestWithParam<std::tuple<Chord, Pace>>> {};
 
 TEST_P(KeyChord, GivesTheSameCommandPacedAndAsABurst) {
     const Chord& chord = std::get<0>(GetParam());
     const Pace pace = std::get<1>(GetParam());
-    timer = std::make_unique<TimerUnderTest>(*x, "100,50,12,240,10,0,\"00:00\"\r\n",
-                                             noSound.environment());
-    ASSERT_TRUE(timer->launch());
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,12,240,10,0,\"00:00\"\r\n"));
     if (*chord.before != '\0') {
         timer->press(chord.before);
     }
@@ -84,9 +71,7 @@ TEST_P(KeyChord, GivesTheSameCommandPacedAndAsABurst) {
         // Each chord here ends on START, where Ctrl+Q saves the interval it left.
         timer->press("ctrl+q");
     }
-    const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-    ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
-    EXPECT_EQ(*exitCode, 0) << timer->errorOutput();
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     EXPECT_EQ(timer->settingsFile().value_or(""),
               "100,50,12,240," + std::to_string(chord.savedInterval) + ",0,\"00:00\"\r\n");
 }

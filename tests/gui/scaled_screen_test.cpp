@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "end_to_end.h"
 
@@ -54,10 +55,10 @@ TEST_P(OnAScaledScreen, TheFormScalesAsOneAndAnUnmovedWindowSavesWhatItRead) {
     EXPECT_LE(std::abs(left - 201), 1) << left;
     EXPECT_LE(std::abs(top - 51), 1) << top;
     if (scale.pagesSeen) {
-        runToTheEndPage(true);
+        ASSERT_NO_FATAL_FAILURE(runToTheEndPage(true));
     }
     timer->press("alt+F4");
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     // Left where it was put, it is saved where it was asked to be, not where it could go.
     EXPECT_THAT(timer->settingsFile().value_or(""),
                 savedWith(scale.pagesSeen ? "201,51,14,14,1,0" : "201,51,12,14,1,0"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "end_to_end.h"
 
@@ -21,31 +22,35 @@ class UnderWindowManager : public EndToEndTest<testing::TestWithParam<const char
     }
 };
 
-TEST_P(UnderWindowManager, AShortRunReachesItsEndPageAndCtrlQSavesIt) {
-    launch("100,50,1,3,1,0,\"00:00\"\r\n");
-    runToTheEndPage();
+TEST_P(UnderWindowManager, AShortRunReachesItsEndPageAndCtrlQSavesItOnce) {
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,1,3,1,-1,\"00:00\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(std::string(GetParam()) + "-start.png"));
+    ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(std::string(GetParam()) + "-end-page.png"));
     ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
     timer->press("ctrl+q");
-    expectEnded(0);
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+    // Start page 1 advanced by the two pages turned, once.
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,-1"));
+}
+
+TEST_P(UnderWindowManager, TheCloseBoxSavesTheStartPageAdvanced) {
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,1,3,1,0,\"00:00\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
+    timer->clickCloseBox();
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
 }
 
-TEST_P(UnderWindowManager, TheCloseBoxEndsAndSaves) {
-    launch("100,50,12,240,10,-1,\"01:23\"\r\n");
-    timer->clickCloseBox();
-    expectEnded(0);
-    EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,12,240,10,-1,\"01:23\"\r\n");
-}
-
-TEST_P(UnderWindowManager, AltF4EndsAndSaves) {
-    launch("100,50,12,240,10,-1,\"01:23\"\r\n");
+TEST_P(UnderWindowManager, AltF4RightAfterStartSavesWhatWasRead) {
+    ASSERT_NO_FATAL_FAILURE(launch("40,5,12,240,10,-1,\"01:23\"\r\n"));
     timer->press("alt+F4");
-    expectEnded(0);
-    EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,12,240,10,-1,\"01:23\"\r\n");
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+    EXPECT_EQ(timer->settingsFile().value_or(""), "40,5,12,240,10,-1,\"01:23\"\r\n");
 }
 
 TEST_P(UnderWindowManager, TheFrameComesBackWhereItWasWithoutCreeping) {
-    launch("203,151,12,240,10,0,\"00:00\"\r\n");
+    ASSERT_NO_FATAL_FAILURE(launch("203,151,12,240,10,0,\"00:00\"\r\n"));
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         if (run > 1) {
@@ -53,7 +58,7 @@ TEST_P(UnderWindowManager, TheFrameComesBackWhereItWasWithoutCreeping) {
         }
         EXPECT_EQ(timer->frameCorner(), std::make_pair(203, 151));
         timer->press("alt+F4");
-        expectEnded(0);
+        ASSERT_NO_FATAL_FAILURE(expectEnded(0));
         EXPECT_EQ(timer->settingsFile().value_or(""), "203,151,12,240,10,0,\"00:00\"\r\n");
     }
 }

@@ -52,6 +52,13 @@ DEB_BUILD_OPTIONS=parallel=${PACKAGE_JOBS:-4} "$source_tree/tools/build-deb.sh" 
     tail -40 "$scratch/build.log"
     fail "the package did not build (log: $scratch/build.log)"
 }
+# Built with Debian's compiler flags (dpkg-buildflags: fortified, optimised, format checks),
+# which warn where the project's own builds do not.
+warnings=$(grep -E '(warning|error): ' "$scratch/build.log" | grep -E '^[^ ]+:[0-9]+:([0-9]+:)? ')
+[ -z "$warnings" ] || {
+    echo "$warnings"
+    fail "the package build warns"
+}
 shopt -s nullglob
 changes=("$scratch"/deb/zorabo_*.changes)
 packages=("$scratch"/deb/zorabo_*.deb)
@@ -59,7 +66,7 @@ packages=("$scratch"/deb/zorabo_*.deb)
 package=${packages[0]}
 
 echo "== lintian"
-lintian --fail-on error "${changes[0]}" || fail "lintian reports errors"
+lintian --fail-on error,warning "${changes[0]}" || fail "lintian reports errors or warnings"
 
 # Every library the program links comes from a package it depends on; the form's fonts too.
 depends=$(dpkg-deb --field "$package" Depends)
@@ -93,7 +100,8 @@ in_root --force-depends --install "$package" 2>"$scratch/install.log" || {
 
 desktop_entry=$root/usr/share/applications/org.zorabo.Zorabo.desktop
 for file in "$desktop_entry" "$root/usr/share/metainfo/org.zorabo.Zorabo.metainfo.xml" \
-    "$root/usr/share/zorabo/DING.WAV" "$root/usr/share/zorabo/chime.WAV"; do
+    "$root/usr/share/zorabo/DING.WAV" "$root/usr/share/zorabo/chime.WAV" \
+    "$root/usr/share/man/man1/zorabo.1.gz"; do
     [ -f "$file" ] || fail "${file#"$root"} is not installed"
 done
 icon=$(sed -n 's/^Icon=//p' "$desktop_entry")

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 #include <QtGlobal>
+#include <cstdio>
 
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
@@ -10,16 +11,25 @@
 
 namespace zorabo {
 
-void choosePlatform() {
+bool choosePlatform() {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        return;
+        return true;
     }
     // Qt tries the platforms in the order given and takes the first that connects.
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    } else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+        return true;
     }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+        return true;
+    }
+    // Qt would find no platform and abort; an ssh session or a container is no fault.
+    std::fputs(
+        "zorabo: needs a desktop session to show its window, and neither DISPLAY nor "
+        "WAYLAND_DISPLAY is set\n",
+        stderr);
+    return false;
 }
 
 void prepareEnvironment() {

@@ -17,6 +17,8 @@ void prepareApplication();
 // Picks the window system before the application exists: X11 wherever an X display is
 // reachable (on a Wayland desktop through XWayland, where a window can be placed and
 // located), Wayland only where there is no X display. A platform the user chose stays.
-void choosePlatform();
+// Returns false where there is no desktop session at all (no DISPLAY, no WAYLAND_DISPLAY,
+// no platform chosen), having said so in one line on standard error.
+[[nodiscard]] bool choosePlatform();
 
 }  // namespace zorabo

@@ -64,8 +64,9 @@ QWidget* createPushButton(const ControlRow& row, QWidget& form, RaiseEvent raise
 
 QWidget* createCheckBox(const ControlRow& row, QWidget& form, RaiseEvent raise) {
     auto* box = new QCheckBox(utf8ToQString(row.text), &form);
+    // A check box, like every button, fills its box with the Button role.
     box->setPalette(
-        palette(QPalette::WindowText, QPalette::Window, row.foreground, row.background));
+        palette(QPalette::ButtonText, QPalette::Button, row.foreground, row.background));
     box->setAutoFillBackground(true);
     // Every change of the mark from outside raises ON once, after the mark has changed: a
     // click, the space bar, and the toggle and press actions of a screen reader (the toggle

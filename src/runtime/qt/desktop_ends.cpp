@@ -6,6 +6,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <QStringView>
 #include <QThread>
 #include <QWindow>
 #include <array>
@@ -23,22 +24,31 @@ constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 // What the signal handler and the message handler need; set while a DesktopEnds lives.
 int signalPipe = -1;
 QtFormsRuntime* watchedRuntime = nullptr;
-xcb_connection_t* display = nullptr;
+bool onX = false;
 QtMessageHandler qtMessages = nullptr;
 
 extern "C" void onEndSignal(int /*signal*/) {
     const int saved = errno;
     const char byte = 1;
-    static_cast<void>(::write(signalPipe, &byte, 1));
+    // A write that fails finds the pipe full: a wake-up is waiting in it already.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
     errno = saved;
 }
 
-// Qt's X plugin warns and then exits the process when it finds its connection broken.
+// Qt's X plugin (qxcb, as of Qt 6.4) ends the process itself when it finds its connection
+// to the X server broken: it warns "The X11 connection broke (error N). Did the X11 server
+// die?" when its event processing sees the error and exits, and "The X11 connection broke:
+// REASON (code N)" from Xlib's I/O error handler before Xlib exits. That warning, on the main
+// thread, is the last moment the program has to save; any other message goes on as it came.
+// (The end-to-end tests of a killed X client and of a server that goes fail when Qt words
+// it otherwise.)
+constexpr QStringView kConnectionBroke = u"The X11 connection broke";
+
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (qtMessages != nullptr) {
         qtMessages(type, context, text);
     }
-    if (watchedRuntime != nullptr && display != nullptr && xcb_connection_has_error(display) != 0 &&
+    if (type == QtWarningMsg && watchedRuntime != nullptr && text.startsWith(kConnectionBroke) &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
         std::exchange(watchedRuntime, nullptr)->endWithoutDisplay();
     }
@@ -72,18 +82,18 @@ DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
     sigaction(SIGPIPE, &ignore, &replacedPipe_);
 
     watchedRuntime = &runtime_;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        display = x11->connection();
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
+        onX = true;
         qtMessages = qInstallMessageHandler(onQtMessage);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 }
 
 DesktopEnds::~DesktopEnds() {
-    if (display != nullptr) {
+    if (onX) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
         qInstallMessageHandler(qtMessages);
-        display = nullptr;
+        onX = false;
         qtMessages = nullptr;
     }
     watchedRuntime = nullptr;

@@ -21,8 +21,8 @@ class QtFormsRuntime;
 //
 // A signal handler only writes a byte to a pipe; the pipe's notifier hands the end to the
 // runtime from the event processing of the main loop. Qt's X plugin ends the process
-// itself when it finds the connection broken, warning first: that warning, taken while
-// the connection has an error, is where the program gets control to save before it goes.
+// itself when it finds the connection broken, warning first: that warning, and no other
+// message, is where the program gets control to save before it goes.
 //
 // A write to an X server that has gone must fail with EPIPE, not kill the process with
 // SIGPIPE before the broken connection is noticed: SIGPIPE is ignored.
