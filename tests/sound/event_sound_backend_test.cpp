@@ -220,11 +220,17 @@ TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
     chime->playFromStart();
     recordOn(kLatencyMs + kChimeMs + 200);
 
+    // Cut off and from the start again: the whole cue after the restart, which may take the
+    // latency. The server may leave a short gap between the two (PipeWire, under load).
     const auto found = heard();
-    ASSERT_EQ(found.size(), 1u) << describe(found);
-    // From the start again: the whole cue after the restart, which may take the latency.
-    EXPECT_GE(found[0].lengthMs(), restartAfter + kChimeMs - kToleranceMs) << describe(found);
-    EXPECT_LE(found[0].lengthMs(), restartAfter + kChimeMs + kLatencyMs) << describe(found);
+    ASSERT_TRUE(found.size() == 1 || found.size() == 2) << describe(found);
+    const int endMs = found.back().endMs - found.front().startMs;
+    EXPECT_GE(endMs, restartAfter + kChimeMs - kToleranceMs) << describe(found);
+    EXPECT_LE(endMs, restartAfter + kChimeMs + kLatencyMs) << describe(found);
+    if (found.size() == 2) {
+        EXPECT_LT(found[1].startMs - found[0].endMs, kLatencyMs) << describe(found);
+        EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs) << describe(found);
+    }
 }
 
 TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {

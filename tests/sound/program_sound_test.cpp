@@ -170,11 +170,13 @@ class TimerWithSound {
             << "the reading run did not go on to the end page";
     }
 
-    // The cues recorded from `from` on, in ms after it.
+    // The cues recorded from `from` on, in ms after START by the steady clock: when each
+    // one's first sample reached the recorder.
     [[nodiscard]] std::vector<Cue> cuesSince(std::size_t from) const {
         std::vector<Cue> cues;
         for (const Burst& b : bursts(recording->since(from), SinkRecording::kRate)) {
-            cues.push_back({b.lengthMs() > kLongestPageCueMs ? 'C' : 'D', b.startMs});
+            const std::size_t onset = from + std::size_t(b.startMs) * SinkRecording::kRate / 1000;
+            cues.push_back({b.lengthMs() > kLongestPageCueMs ? 'C' : 'D', msAfterStart(onset)});
         }
         std::ostringstream trace;
         for (const Cue& cue : cues) {
@@ -182,6 +184,14 @@ class TimerWithSound {
         }
         std::cerr << "heard: " << trace.str() << '\n';
         return cues;
+    }
+
+    // When the sample at that position of the recording reached the recorder, in ms after
+    // START.
+    [[nodiscard]] int msAfterStart(std::size_t position) const {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    recording->arrivalOf(position) - startedAt)
+                                    .count());
     }
 
     // Waits until at least `count` cues have been heard since `from`, at most `bound`.
@@ -222,9 +232,9 @@ void expectCuesAtTheirPageTurns(const std::vector<Cue>& heard, const std::vector
 // The cues heard are page cues two seconds apart, one on every second page turn; one heard
 // from the recording's first moment began before it and is left out. A server just started
 // and its recorder settle within the first seconds, so their spacing is taken more loosely.
-void expectEveryOtherSecond(std::vector<Cue> heard) {
+void expectEveryOtherSecond(std::vector<Cue> heard, int recordedFromMs) {
     constexpr int kSettlingMs = 300;
-    if (!heard.empty() && heard.front().atMs < kRecorderStartMs) {
+    if (!heard.empty() && heard.front().atMs < recordedFromMs + kRecorderStartMs) {
         heard.erase(heard.begin());
     }
     ASSERT_GE(heard.size(), 2u);
@@ -313,7 +323,7 @@ TEST_P(LongReadings, CuesSoundAgainAfterTheServerComesBack) {
     ASSERT_TRUE(run.record()) << "the recorder does not record";
     const std::size_t back = run.recording->position();
     ASSERT_TRUE(run.waitForCues(back, 4, 15s)) << "the cues did not come back with the server";
-    expectEveryOtherSecond(run.cuesSince(back));
+    expectEveryOtherSecond(run.cuesSince(back), run.msAfterStart(back));
 }
 
 // The timer starts before the sound server (a desktop session starting up): the cues after
@@ -327,7 +337,7 @@ TEST_P(LongReadings, CuesSoundOnceAServerStartsAfterTheTimer) {
     ASSERT_TRUE(run.record()) << "the recorder does not record";
     const std::size_t ready = run.recording->position();
     ASSERT_TRUE(run.waitForCues(ready, 4, 15s)) << "no cue after the server came up";
-    expectEveryOtherSecond(run.cuesSince(ready));
+    expectEveryOtherSecond(run.cuesSince(ready), run.msAfterStart(ready));
 }
 
 // The server stops dead for five seconds while cues fall due: every tick stays on time, so

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zorabo::support {
@@ -37,6 +38,19 @@ std::vector<std::int16_t> SinkRecording::since(std::size_t position) const {
     return {samples_.begin() + static_cast<std::ptrdiff_t>(position), samples_.end()};
 }
 
+std::chrono::steady_clock::time_point SinkRecording::arrivalOf(std::size_t position) const {
+    std::lock_guard lock(mutex_);
+    const auto read = std::upper_bound(
+        arrivals_.begin(), arrivals_.end(), position,
+        [](std::size_t wanted, const auto& arrival) { return wanted < arrival.first; });
+    if (read == arrivals_.end()) {
+        return std::chrono::steady_clock::now();
+    }
+    // The samples of one read were recorded one after the other up to its last.
+    const auto before = static_cast<std::int64_t>(read->first - position);
+    return read->second - std::chrono::microseconds(before * 1'000'000 / kRate);
+}
+
 void SinkRecording::readAll() {
     char buffer[4096];
     std::string pending;  // an odd byte waits for its partner
@@ -48,6 +62,7 @@ void SinkRecording::readAll() {
         if (n <= 0) {
             return;
         }
+        const auto arrived = std::chrono::steady_clock::now();
         pending.append(buffer, static_cast<std::size_t>(n));
         const std::size_t whole = pending.size() / 2;
         std::lock_guard lock(mutex_);
@@ -57,6 +72,7 @@ void SinkRecording::readAll() {
             samples_.push_back(static_cast<std::int16_t>(lo | hi << 8));
         }
         pending.erase(0, 2 * whole);
+        arrivals_.emplace_back(samples_.size(), arrived);
         recorded_ = samples_.size();
     }
 }

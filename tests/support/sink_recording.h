@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -36,6 +37,9 @@ class SinkRecording {
 
     // What has been recorded from that position on.
     [[nodiscard]] std::vector<std::int16_t> since(std::size_t position) const;
+    // When the sample at that position (one recorded already) reached the recorder, by the
+    // steady clock. A server that drops samples under load shortens the recording, not this.
+    [[nodiscard]] std::chrono::steady_clock::time_point arrivalOf(std::size_t position) const;
 
   private:
     void readAll();
@@ -44,6 +48,8 @@ class SinkRecording {
     std::thread reader_;
     mutable std::mutex mutex_;
     std::vector<std::int16_t> samples_;
+    // For each read, how many samples had arrived with it and when.
+    std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals_;
     std::atomic<std::size_t> recorded_{0};
 };
 
