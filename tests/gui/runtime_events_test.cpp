@@ -124,6 +124,8 @@ TEST_F(QtRuntimeOnManualClock, AKeyLetGoCountsAsUpOnceItsReleaseDelayHasPassed) 
     runtime.wait(0);                            // a pass of the main loop that polls begins
     EXPECT_TRUE(runtime.keyDown(vk::kPageUp));
     clock.advance(KeyState::kReleaseDelay);
+    EXPECT_TRUE(runtime.keyDown(vk::kPageUp));  // the poll has not read it yet
+    runtime.processMessages();                  // it has: it looks again
     EXPECT_FALSE(runtime.keyDown(vk::kPageUp));
 }
 
