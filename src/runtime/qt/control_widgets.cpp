@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "runtime/qt/display_text.h"
 #include "runtime/qt/entry_field.h"
 #include "runtime/qt/form_fonts.h"
+#include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
 
 namespace zorabo {

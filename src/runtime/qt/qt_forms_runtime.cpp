@@ -18,7 +18,7 @@
 
 #include "runtime/error_report.h"
 #include "runtime/qt/control_widgets.h"
-#include "runtime/qt/display_text.h"
+#include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/screen_units.h"
 #include "runtime/screen_fit.h"

@@ -1,4 +1,4 @@
-#include "runtime/qt/display_text.h"
+#include "runtime/qt/form_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>

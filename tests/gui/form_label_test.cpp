@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/qt/display_text.h"
+#include "runtime/qt/form_label.h"
 
 namespace zorabo {
 namespace {
@@ -27,7 +27,7 @@ QImage onScreen(QWidget& window) {
 
 // Each text shown after the first in turn: the screen must show what a window drawn anew
 // with that text shows, whether the change kept the text's width or not.
-TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
+TEST(FormLabel, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
     const struct {
         Qt::Alignment alignment;
         const char* family;
@@ -80,7 +80,7 @@ TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
 // A read-out draws its text from the glyphs of its characters: the pixels must be those of
 // Qt's own label painting, in the fonts, sizes, places and frames of the form's read-outs,
 // also where the text does not fit, and for the texts it leaves to Qt.
-TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
+TEST(FormLabel, ALabelDrawsWhatQtsOwnLabelDraws) {
     constexpr auto unhinted = QFont::PreferNoHinting;
     constexpr auto hinted = QFont::PreferDefaultHinting;
     constexpr auto centred = Qt::AlignHCenter;
