@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <memory>
 #include <string>
 
 #include "runtime/qt/form_label.h"
@@ -77,9 +76,8 @@ TEST(FormLabel, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
     }
 }
 
-// A read-out draws its text from the glyphs of its characters: the pixels must be those of
-// Qt's own label painting, in the fonts, sizes, places and frames of the form's read-outs,
-// also where the text does not fit, and for the texts it leaves to Qt.
+// A label paints as a QLabel of plain text does, in the fonts, sizes, places and frames of
+// the form's labels, also where the text does not fit.
 TEST(FormLabel, ALabelDrawsWhatQtsOwnLabelDraws) {
     constexpr auto unhinted = QFont::PreferNoHinting;
     constexpr auto hinted = QFont::PreferDefaultHinting;
@@ -106,37 +104,38 @@ TEST(FormLabel, ALabelDrawsWhatQtsOwnLabelDraws) {
         {"IPAGothic", 36, false, hinted, left, false, {120, 30}, Qt::black, Qt::yellow},
     };
     const char* texts[] = {
-        "００：００：１１", "２３：５９：５９", "3", "00:25", "１２３", "", "ab:12",
-        "残り 5",           "0123456789"};
+        "００：００：１１", "２３：５９：５９", "3",         "00:25", "１２３", "", "ab:12",
+        "残り 5",           "<b>x</b>",         "0123456789"};
     for (const auto& look : looks) {
         QFont font(QString::fromLatin1(look.family));
         font.setPixelSize(look.pixels);
         font.setBold(look.bold);
         font.setHintingPreference(look.hinting);
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, look.text);
+        palette.setColor(QPalette::Window, look.background);
+        const auto dress = [&](QFrame& label) {
+            if (look.framed) {
+                label.setFrameStyle(QFrame::Box | QFrame::Plain);
+            }
+            label.setPalette(palette);
+            label.setAutoFillBackground(true);
+            label.setFont(font);
+            label.resize(look.size);
+        };
         for (const char* text : texts) {
             SCOPED_TRACE(std::string(look.family) + " " + std::to_string(look.pixels) + " " + text);
-            QImage drawn[2];
-            for (int own = 0; own < 2; ++own) {
-                std::unique_ptr<QLabel> label =
-                    own ? std::make_unique<QLabel>() : std::make_unique<FormLabel>();
-                label->setText(QString::fromUtf8(text));
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignTop | look.alignment);
-                label->setIndent(0);
-                label->setMargin(0);
-                if (look.framed) {
-                    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-                }
-                QPalette palette;
-                palette.setColor(QPalette::WindowText, look.text);
-                palette.setColor(QPalette::Window, look.background);
-                label->setPalette(palette);
-                label->setAutoFillBackground(true);
-                label->setFont(font);
-                label->resize(look.size);
-                drawn[own] = label->grab().toImage();
-            }
-            EXPECT_TRUE(drawn[0] == drawn[1]) << "the pixels differ from Qt's own";
+            FormLabel own(QString::fromUtf8(text));
+            own.setAlignment(Qt::AlignTop | look.alignment);
+            dress(own);
+            QLabel qts(QString::fromUtf8(text));
+            qts.setTextFormat(Qt::PlainText);
+            qts.setAlignment(Qt::AlignTop | look.alignment);
+            qts.setIndent(0);
+            qts.setMargin(0);
+            dress(qts);
+            EXPECT_TRUE(own.grab().toImage() == qts.grab().toImage())
+                << "the pixels differ from Qt's own";
         }
     }
 }

@@ -1,12 +1,13 @@
 // What only the real window has: its widgets, Qt's own keys and input methods, and the
 // key state and time of day read through the runtime's clock.
+#include <QAccessible>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <chrono>
 
 #include "forms/virtual_keys.h"
 #include "qt_runtime_test.h"
+#include "runtime/qt/form_label.h"
 
 namespace zorabo {
 namespace {
@@ -32,13 +33,17 @@ TEST_F(QtRuntimeTest, EveryVisibleControlIsAChildAtItsPlaceAndTheOthersTakeNoRoo
     }
 }
 
+// A screen reader sees the label as it would a QLabel: static text named by what it shows.
 TEST_F(QtRuntimeTest, LabelsShowTheirTextAsPlainText) {
-    auto* label = qobject_cast<QLabel*>(widget("TEXT3"));
+    auto* label = dynamic_cast<FormLabel*>(widget("TEXT3"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "経過時間");
     runtime.setText(runtime.find("TEXT3"), Cp932("<b>x</b>"));
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text(), "<b>x</b>");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "<b>x</b>");
 }
 
 TEST_F(QtRuntimeTest, TextsShowAsUnicodeAndWhatCodePage932CannotHoldComesBackAsQuestionMarks) {

@@ -30,11 +30,8 @@ QPalette palette(QPalette::ColorRole textRole, QPalette::ColorRole backgroundRol
 
 QWidget* createLabel(const ControlRow& row, QWidget& form) {
     auto* label = new FormLabel(utf8ToQString(row.text), &form);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignTop |
                         (row.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
-    label->setIndent(0);
-    label->setMargin(0);
     if (row.border) {
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);

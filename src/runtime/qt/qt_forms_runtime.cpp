@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegion>
@@ -125,7 +124,7 @@ Cp932 QtFormsRuntime::shownText(int index) const {
     if (index == kFormIndex) {
         return fromQString(source.windowTitle());
     }
-    if (auto* label = qobject_cast<QLabel*>(&source)) {
+    if (auto* label = dynamic_cast<FormLabel*>(&source)) {
         return fromQString(label->text());
     }
     if (auto* field = qobject_cast<QLineEdit*>(&source)) {
