@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -74,6 +77,48 @@ TEST(FormLabel, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
             EXPECT_TRUE(shown == onScreen(window)) << "stale pixels left on the screen";
         }
     }
+}
+
+// What the label repaints after each new text: a change that keeps the text's width
+// repaints the changed characters' box only; any other change, the whole box.
+TEST(FormLabel, ANewTextOfTheSameWidthRepaintsOnlyWhatChanged) {
+    QWidget window;
+    window.resize(300, 60);
+    auto* label = new FormLabel(QString::fromUtf8("００:００:０８"), &window);
+    label->setGeometry(10, 10, 280, 40);
+    label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(36);
+    label->setFont(font);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    struct PaintedArea : QObject {
+        QRegion painted;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } area;
+    label->installEventFilter(&area);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto paintedAfter = [&](const char* text) {
+        QApplication::processEvents();
+        area.painted = QRegion();
+        label->showText(QString::fromUtf8(text));
+        QApplication::processEvents();
+        return area.painted.boundingRect();
+    };
+    const QFontMetrics metrics(font);
+    const int digitAndMargins =
+        metrics.horizontalAdvance(QChar(u'１')) + 2 * metrics.averageCharWidth();
+    paintedAfter("００:００:０９");  // the first change measures the text
+    const QRect oneDigit = paintedAfter("００:０１:０９");
+    EXPECT_GT(oneDigit.width(), 0);
+    EXPECT_LE(oneDigit.width(), digitAndMargins + 2) << "more than one digit and its margins";
+    EXPECT_LT(oneDigit.width(), label->contentsRect().width() / 2);
+    EXPECT_EQ(paintedAfter("９:１０"), label->contentsRect()) << "a narrower text";
 }
 
 // A label paints as a QLabel of plain text does, in the fonts, sizes, places and frames of

@@ -2,12 +2,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace zorabo {
 
@@ -48,12 +50,28 @@ void FormLabel::setAlignment(Qt::Alignment alignment) {
     update(contentsRect());
 }
 
+// Where each character of a one-line text starts, and where the text ends, from the
+// characters' advances (which need no shaping of the text).
+std::vector<qreal> FormLabel::startsOf(const QString& text) const {
+    const QFontMetricsF metrics(font(), this);
+    std::vector<qreal> starts;
+    starts.reserve(static_cast<std::size_t>(text.size()) + 1);
+    qreal x = 0;
+    for (const QChar character : text) {
+        starts.push_back(x);
+        x += metrics.horizontalAdvance(character);
+    }
+    starts.push_back(x);
+    return starts;
+}
+
 // The area of the label where `before` and `after` differ, when everything else of the
 // text is drawn where it was: one line of the same length and width.
-std::optional<QRect> FormLabel::changedArea(const QString& before, const QString& after) const {
-    const QFontMetricsF metrics(font(), this);
-    const qreal width = metrics.horizontalAdvance(after);
-    if (before.size() != after.size() || metrics.horizontalAdvance(before) != width) {
+std::optional<QRect> FormLabel::changedArea(const QString& before, const QString& after) {
+    const std::vector<qreal> starts = startsOf(after);
+    const qreal width = starts.back();
+    const qreal widthBefore = std::exchange(measuredWidth_, width).value_or(-1);
+    if (before.size() != after.size() || widthBefore != width) {
         return std::nullopt;
     }
     qsizetype first = 0;
@@ -76,9 +94,9 @@ std::optional<QRect> FormLabel::changedArea(const QString& before, const QString
     // Shaping the whole text places the characters within a pixel or two of their advances
     // (kerning), a character's ink may reach beyond its advance, and the alignment rounds:
     // a margin of a character's average width on each side covers all three.
-    const qreal margin = metrics.averageCharWidth();
-    const qreal from = left + metrics.horizontalAdvance(after.left(first)) - margin;
-    const qreal to = left + metrics.horizontalAdvance(after.left(end)) + margin;
+    const qreal margin = QFontMetricsF(font(), this).averageCharWidth();
+    const qreal from = left + starts[static_cast<std::size_t>(first)] - margin;
+    const qreal to = left + starts[static_cast<std::size_t>(end)] + margin;
     return QRect(QPoint(static_cast<int>(std::floor(from)), contents.top()),
                  QPoint(static_cast<int>(std::ceil(to)), contents.bottom()))
         .intersected(contents);
@@ -90,6 +108,9 @@ void FormLabel::showText(const QString& shown) {
     }
     const QString before = std::exchange(text_, shown);
     const bool oneLine = !before.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\n'));
+    if (!oneLine) {
+        measuredWidth_.reset();
+    }
     const std::optional<QRect> changed =
         oneLine ? changedArea(before, shown) : std::optional<QRect>();
     update(changed ? *changed : contentsRect());
@@ -97,6 +118,13 @@ void FormLabel::showText(const QString& shown) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void FormLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        measuredWidth_.reset();
+    }
+    QFrame::changeEvent(event);
 }
 
 void FormLabel::paintEvent(QPaintEvent* event) {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace zorabo {
 
@@ -27,13 +28,17 @@ class FormLabel : public QFrame {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
-    [[nodiscard]] std::optional<QRect> changedArea(const QString& before,
-                                                   const QString& after) const;
+    [[nodiscard]] std::vector<qreal> startsOf(const QString& text) const;
+    // Also keeps the width of `after` for the next change.
+    [[nodiscard]] std::optional<QRect> changedArea(const QString& before, const QString& after);
 
     QString text_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    // The shown text's width in the label's font, once measured for a change.
+    std::optional<qreal> measuredWidth_;
 };
 
 }  // namespace zorabo
