@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     window.setPalette(palette);
     for (const zorabo::ControlRow& row : zorabo::mainForm().controls) {
         // The form owns the widget.
-        static_cast<void>(zorabo::createControlWidget(row, window, [](std::string_view) {}));
+        static_cast<void>(zorabo::createControlWidget(
+            row, window, [](std::string_view) {}, zorabo::isCaption(zorabo::mainForm(), row.name)));
     }
     window.show();
     return QApplication::exec();

@@ -11,11 +11,11 @@ set(zorabo_gui_environment ASAN_OPTIONS=detect_leaks=0)
 add_executable(qt_runtime_test
     gui/offscreen_main.cpp
     gui/accessibility_test.cpp
-    gui/display_text_test.cpp
     gui/drops_test.cpp
     gui/expiry_schedule_test.cpp
     gui/form_colours_test.cpp
     gui/form_fit_test.cpp
+    gui/form_label_test.cpp
     gui/key_bursts_test.cpp
     gui/key_state_test.cpp
     gui/runtime_events_test.cpp

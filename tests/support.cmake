@@ -14,7 +14,7 @@ add_library(zorabo_test_support STATIC
     ${support_dir}/x_session.cpp
 )
 target_include_directories(zorabo_test_support PUBLIC ${support_dir})
-target_link_libraries(zorabo_test_support PUBLIC zorabo_program Qt6::Gui)
+target_link_libraries(zorabo_test_support PUBLIC zorabo_program zorabo_wave_file Qt6::Gui)
 target_compile_definitions(zorabo_test_support PRIVATE
     ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"
     ZORABO_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/gui-artifacts")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -51,5 +52,11 @@ struct FormDescription {
     std::span<const ControlRow> controls;  // in creation order
     std::span<const Caption> captions;
 };
+
+// Whether the label of that name captions another control of the form.
+[[nodiscard]] inline bool isCaption(const FormDescription& form, std::string_view label) {
+    return std::any_of(form.captions.begin(), form.captions.end(),
+                       [&](const Caption& c) { return c.label == label; });
+}
 
 }  // namespace zorabo

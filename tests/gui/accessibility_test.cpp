@@ -3,13 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <functional>
 #include <string>
 
 #include "accessible_controls.h"
 #include "qt_runtime_test.h"
+#include "runtime/qt/qt_text.h"
 
 namespace zorabo {
 namespace {
@@ -62,9 +62,7 @@ TEST_F(Accessibility, EveryControlIsNamedAndRelatedToItsCaption) {
         QAccessibleInterface* control = accessible(expected.control);
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(roleName(control->role()), expected.role);
-        const QString shown = qobject_cast<QLabel*>(widget(expected.control))
-                                  ? qobject_cast<QLabel*>(widget(expected.control))->text()
-                                  : QString();
+        const QString shown = toQString(runtime.text(runtime.find(expected.control)));
         EXPECT_EQ(control->text(QAccessible::Name),
                   expected.name != nullptr ? QString::fromUtf8(expected.name) : shown);
         // Qt's "Label" relation points at the label of the control, "Labelled" at what

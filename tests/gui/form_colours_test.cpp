@@ -60,7 +60,8 @@ std::optional<WrongPixel> wrongBackground(ControlRow row, bool enabled) {
     QWidget form;
     form.setPalette(formPalette(mainForm().background));
     form.resize(row.left + row.width, row.top + row.height);
-    QWidget* control = createControlWidget(row, form, [](std::string_view) {});
+    QWidget* control = createControlWidget(
+        row, form, [](std::string_view) {}, isCaption(mainForm(), row.name));
     control->setEnabled(enabled);
     const QImage image = form.grab().toImage();
     const qreal scale = image.devicePixelRatio();

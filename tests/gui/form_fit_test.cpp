@@ -54,7 +54,8 @@ std::vector<QPoint> spilledTextPixels(ControlRow row, std::string_view text) {
     QWidget canvas;
     canvas.setPalette(formPalette(mainForm().background));
     canvas.resize(row.width, row.height);
-    QWidget* control = createControlWidget(row, canvas, [](std::string_view) {});
+    QWidget* control = createControlWidget(
+        row, canvas, [](std::string_view) {}, isCaption(mainForm(), row.name));
     const QImage image = control->grab().toImage();
 
     // On a scaled screen the image has that many device pixels to each pixel of the form.
@@ -113,7 +114,8 @@ TEST(FormFit, TheFormIsDrawnAtTheScaleOfTheScreen) {
     canvas.resize(mainForm().outerWidth, mainForm().outerHeight);
     for (const ControlRow& row : mainForm().controls) {
         if (row.kind != ControlKind::Timer && row.kind != ControlKind::SoundDevice) {
-            static_cast<void>(createControlWidget(row, canvas, [](std::string_view) {}));
+            static_cast<void>(createControlWidget(
+                row, canvas, [](std::string_view) {}, isCaption(mainForm(), row.name)));
         }
     }
     const QImage image = canvas.grab().toImage();

@@ -73,12 +73,15 @@ TEST_F(ChordRelease, AModifierLetGoWellBeforeItsKeyIsUpBeforeIt) {
     EXPECT_FALSE(keys.down(kShift));
 }
 
-TEST_F(ChordRelease, ABurstOverBeforeTheKeyPollLooksCountsUntilAPollHasSeenIt) {
+// However long the program is kept between a look and the reading of the keys (a loaded
+// machine), the burst counts until the poll looks again.
+TEST_F(ChordRelease, ABurstOverBeforeTheKeyPollLooksCountsUntilAPollHasReadIt) {
     chord(true, milliseconds(0));
     clock.advance(5 * KeyState::kReleaseDelay);  // the program was busy
     poll();
+    clock.advance(5 * KeyState::kReleaseDelay);  // and is again before it reads the keys
     EXPECT_TRUE(keys.down(kTab) && keys.down(kShift));
-    clock.advance(KeyState::kReleaseDelay);
+    poll();
     EXPECT_FALSE(keys.anyDown());
 }
 

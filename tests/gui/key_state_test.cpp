@@ -51,10 +51,12 @@ class KeyStateTest : public testing::Test {
                  bool autoRepeat = false) {
         keys.record(QKeyEvent(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, {}, autoRepeat));
     }
-    // The key poll looks, and the time passes after which a release counts.
+    // The key poll looks, the time passes after which a release counts, and the poll's next
+    // pass looks again.
     void settle() {
         keys.pollLooks();
         clock.advance(KeyState::kReleaseDelay);
+        keys.pollLooks();
     }
 
     ManualClock clock;

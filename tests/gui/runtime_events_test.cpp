@@ -1,12 +1,13 @@
 // What only the real window has: its widgets, Qt's own keys and input methods, and the
 // key state and time of day read through the runtime's clock.
+#include <QAccessible>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <chrono>
 
 #include "forms/virtual_keys.h"
 #include "qt_runtime_test.h"
+#include "runtime/qt/form_label.h"
 
 namespace zorabo {
 namespace {
@@ -32,13 +33,19 @@ TEST_F(QtRuntimeTest, EveryVisibleControlIsAChildAtItsPlaceAndTheOthersTakeNoRoo
     }
 }
 
+// A screen reader sees the label as it would a QLabel: static text named by what it shows.
+// A read-out (TEXT1) and a caption (TEXT3) alike: a text is shown and read out as it is.
 TEST_F(QtRuntimeTest, LabelsShowTheirTextAsPlainText) {
-    auto* label = qobject_cast<QLabel*>(widget("TEXT3"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "経過時間");
-    runtime.setText(runtime.find("TEXT3"), Cp932("<b>x</b>"));
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->text(), "<b>x</b>");
+    for (const char* name : {"TEXT1", "TEXT3"}) {
+        SCOPED_TRACE(name);
+        runtime.setText(runtime.find(name), Cp932("<b>x</b>"));
+        EXPECT_EQ(runtime.text(runtime.find(name)), Cp932("<b>x</b>"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget(name));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+        EXPECT_EQ(accessible->text(QAccessible::Name), "<b>x</b>");
+    }
+    EXPECT_EQ(dynamic_cast<FormLabel*>(widget("TEXT1"))->text(), "<b>x</b>");
 }
 
 TEST_F(QtRuntimeTest, TextsShowAsUnicodeAndWhatCodePage932CannotHoldComesBackAsQuestionMarks) {
@@ -124,6 +131,8 @@ TEST_F(QtRuntimeOnManualClock, AKeyLetGoCountsAsUpOnceItsReleaseDelayHasPassed) 
     runtime.wait(0);                            // a pass of the main loop that polls begins
     EXPECT_TRUE(runtime.keyDown(vk::kPageUp));
     clock.advance(KeyState::kReleaseDelay);
+    EXPECT_TRUE(runtime.keyDown(vk::kPageUp));  // the poll has not read it yet
+    runtime.processMessages();                  // it has: it looks again
     EXPECT_FALSE(runtime.keyDown(vk::kPageUp));
 }
 

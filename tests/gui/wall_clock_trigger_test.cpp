@@ -120,21 +120,27 @@ TEST_F(WallClockOnQt, WhileATimerTicksTheMinuteChangesWithTheTick) {
     EXPECT_EQ(displays->clock(), "１０：０１");
 }
 
-// The machine's own watch of the local-time file, with a file of the test's own in its
-// place and the zone of the time of day given by TZ.
-class TimeZoneChange : public testing::Test {
+// The machine's own watch of the local-time setting, with a folder of the test's own in
+// place of the system's: zone files, and the setting a symbolic link to one of them. The
+// zone of the time of day is given by TZ.
+// The ways the system's tools set the zone.
+enum class ZoneChange { LinkReplaced, LinkRemovedAndMadeAgain, FileReplaced };
+
+class TimeZoneSetting : public testing::Test {
   protected:
-    TimeZoneChange() {
+    TimeZoneSetting() {
         const char* zone = std::getenv("TZ");
         previousZone_ = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
         setZone("UTC0");
         folder_ =
             std::filesystem::temp_directory_path() / ("zorabo-zone-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
+        std::ofstream(folder_ / "UTC") << "UTC0\n";
+        std::ofstream(folder_ / "JST") << "JST-9\n";
         localTime_ = folder_ / "localtime";
-        std::ofstream(localTime_) << "UTC0\n";
+        std::filesystem::create_symlink("UTC", localTime_);
     }
-    ~TimeZoneChange() override {
+    ~TimeZoneSetting() override {
         if (previousZone_) {
             setZone(previousZone_->c_str());
         } else {
@@ -148,11 +154,23 @@ class TimeZoneChange : public testing::Test {
         setenv("TZ", zone, 1);
         tzset();
     }
-    // Replaces the local-time file as a whole, as the system's tools do.
-    void replaceLocalTime(const char* zone) {
+    using Change = ZoneChange;
+    void setLocalTime(Change how, const char* zoneFile) {
         const auto fresh = folder_ / "localtime.new";
-        std::ofstream(fresh) << zone << '\n';
-        std::filesystem::rename(fresh, localTime_);
+        switch (how) {
+            case Change::LinkReplaced:
+                std::filesystem::create_symlink(zoneFile, fresh);
+                std::filesystem::rename(fresh, localTime_);
+                break;
+            case Change::LinkRemovedAndMadeAgain:
+                std::filesystem::remove(localTime_);
+                std::filesystem::create_symlink(zoneFile, localTime_);
+                break;
+            case Change::FileReplaced:
+                std::filesystem::copy_file(folder_ / zoneFile, fresh);
+                std::filesystem::rename(fresh, localTime_);
+                break;
+        }
     }
     // What the clock display shows for the time of day now.
     static std::string clockNow() {
@@ -160,14 +178,16 @@ class TimeZoneChange : public testing::Test {
         return toUtf8(fullWidth(Cp932(now.toStdString())));
     }
 
+    std::filesystem::path folder_;
     std::filesystem::path localTime_;
 
   private:
     std::optional<std::string> previousZone_;
-    std::filesystem::path folder_;
 };
 
-TEST_F(TimeZoneChange, TheDisplaysFollowANewTimeZoneWithinASecond) {
+class TimeZoneChange : public TimeZoneSetting, public testing::WithParamInterface<ZoneChange> {};
+
+TEST_P(TimeZoneChange, TheDisplaysFollowANewTimeZoneWithinASecond) {
     NoSound sound;
     QtFormsRuntime runtime(sound, systemClock(), std::make_unique<SystemTimeJumps>(localTime_));
     runtime.load(mainForm(), {});
@@ -175,10 +195,39 @@ TEST_F(TimeZoneChange, TheDisplaysFollowANewTimeZoneWithinASecond) {
     ASSERT_TRUE(withinASecond(runtime, [&] { return displays.clock() == clockNow(); }));
     setZone("JST-9");
     const std::string before = displays.clock();
-    replaceLocalTime("JST-9");
+    setLocalTime(GetParam(), "JST");
     // Nine hours on: the hours differ whatever the minute.
     EXPECT_TRUE(withinASecond(runtime, [&] { return displays.clock() == clockNow(); }));
     EXPECT_NE(displays.clock(), before);
+}
+
+std::string zoneChangeName(const testing::TestParamInfo<ZoneChange>& info) {
+    constexpr const char* kNames[] = {"LinkReplaced", "LinkRemovedAndMadeAgain", "FileReplaced"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(SetBy, TimeZoneChange,
+                         testing::Values(ZoneChange::LinkReplaced,
+                                         ZoneChange::LinkRemovedAndMadeAgain,
+                                         ZoneChange::FileReplaced),
+                         zoneChangeName);
+
+// Files coming, going and changing beside the setting, even the zone file it names, wake
+// nothing: the setting's own change, which comes after them, is the one jump seen.
+TEST_F(TimeZoneSetting, OnlyAChangeOfTheSettingItselfIsAJump) {
+    SystemTimeJumps jumps(localTime_);
+    int seen = 0;
+    jumps.watch([&] { ++seen; });
+    std::ofstream(folder_ / "hostname") << "elsewhere\n";
+    std::filesystem::rename(folder_ / "hostname", folder_ / "hostname.old");
+    std::filesystem::remove(folder_ / "hostname.old");
+    std::ofstream(folder_ / "UTC", std::ios::app) << "\n";
+    setLocalTime(Change::LinkReplaced, "JST");
+    const auto deadline = Steady::now() + seconds(5);
+    while (seen == 0 && Steady::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    EXPECT_EQ(seen, 1);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "envelope.h"
-#include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
 #include "sink_recording.h"
 #include "sound_server.h"
+#include "wave_file.h"
 
 namespace zorabo {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "runtime/sim/wave_file.h"
+#include "wave_file.h"
 
 namespace zorabo {
 

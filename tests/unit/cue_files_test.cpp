@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "cue_synthesis.h"
-#include "runtime/sim/wave_file.h"
 #include "runtime/wave_info.h"
+#include "wave_file.h"
 
 namespace zorabo {
 namespace {

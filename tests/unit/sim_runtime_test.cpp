@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "form_under_test.h"
-#include "runtime/sim/wave_file.h"
 #include "sim_face.h"
+#include "wave_file.h"
 #include "work_folder.h"
 
 namespace zorabo {

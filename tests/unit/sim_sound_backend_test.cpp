@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
 #include "sparse_wave.h"
+#include "wave_file.h"
 
 namespace zorabo {
 namespace {

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/sim/wave_file.h"
 #include "scratch_folder.h"
 #include "sparse_wave.h"
+#include "wave_file.h"
 
 namespace zorabo {
 namespace {

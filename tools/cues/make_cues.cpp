@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "cue_synthesis.h"
-#include "runtime/sim/wave_file.h"
+#include "wave_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

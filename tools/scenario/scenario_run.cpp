@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "app/shell.h"
-#include "runtime/sim/wave_file.h"
 #include "script_error.h"
+#include "wave_file.h"
 #include "work_folder.h"
 
 namespace zorabo::scenario {

@@ -1,11 +1,12 @@
 #include "runtime/qt/control_widgets.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
-#include "runtime/qt/display_text.h"
 #include "runtime/qt/entry_field.h"
 #include "runtime/qt/form_fonts.h"
+#include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
 
 namespace zorabo {
@@ -28,13 +29,24 @@ QPalette palette(QPalette::ColorRole textRole, QPalette::ColorRole backgroundRol
     return palette;
 }
 
-QWidget* createLabel(const ControlRow& row, QWidget& form) {
-    auto* label = new FormLabel(utf8ToQString(row.text), &form);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignTop |
-                        (row.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
-    label->setIndent(0);
-    label->setMargin(0);
+// A read-out is a FormLabel, which repaints only the characters that change. A caption keeps
+// its text and is a QLabel, whose buddy screen readers know: Qt relates a control to the
+// QLabels among its siblings that have it for their buddy, and to nothing else.
+QWidget* createLabel(const ControlRow& row, QWidget& form, bool caption) {
+    const QString text = utf8ToQString(row.text);
+    const Qt::Alignment alignment =
+        Qt::AlignTop | (row.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    QFrame* label = nullptr;
+    if (caption) {
+        auto* plain = new QLabel(text, &form);
+        plain->setTextFormat(Qt::PlainText);
+        plain->setAlignment(alignment);
+        label = plain;
+    } else {
+        auto* readOut = new FormLabel(text, &form);
+        readOut->setAlignment(alignment);
+        label = readOut;
+    }
     if (row.border) {
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
@@ -76,11 +88,11 @@ QWidget* createCheckBox(const ControlRow& row, QWidget& form, RaiseEvent raise) 
 }
 }  // namespace
 
-QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise) {
+QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise, bool caption) {
     QWidget* widget = nullptr;
     switch (row.kind) {
         case ControlKind::Label:
-            widget = createLabel(row, form);
+            widget = createLabel(row, form, caption);
             break;
         case ControlKind::EntryField:
             widget = createEntryField(row, form, std::move(raise));

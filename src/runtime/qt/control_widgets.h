@@ -13,8 +13,10 @@ using RaiseEvent = std::function<void(std::string_view event)>;
 
 // The widget of one visible control, a child of the form at its place, with its text, font,
 // colours and style; nullptr for the kinds that take no room (timer, sound device).
-// User actions raise events; nothing the program does to the widget raises one.
-[[nodiscard]] QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise);
+// User actions raise events; nothing the program does to the widget raises one. A label
+// that captions another control (`caption`) is made so that it can name it.
+[[nodiscard]] QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent raise,
+                                           bool caption);
 
 // A label captions a control: a screen reader names an entry field or the check box by it,
 // and relates each to the other (labelled by, label for).

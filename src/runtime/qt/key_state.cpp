@@ -54,14 +54,16 @@ int virtualKey(int qtKey) {
 
 bool KeyState::counts(const Held& held) const {
     return !held.released || held.pressedAs > polledUpTo_ ||
+           (held.seenAtLook != 0 && held.seenAtLook == looks_) ||
            clock_.now() - *held.released < kReleaseDelay;
 }
 
 void KeyState::pollLooks() {
     const Clock::Steady::time_point at = clock_.now();
+    ++looks_;
     for (auto& [physical, held] : held_) {
         if (held.released && held.pressedAs > polledUpTo_) {
-            releaseAt(held, at);
+            releaseAt(held, at, looks_);
         }
     }
     polledUpTo_ = transitions_;
@@ -124,17 +126,19 @@ void KeyState::release(Held& key) {
         return;
     }
     key.releasedAs = ++transitions_;
-    releaseAt(key, clock_.now());
+    releaseAt(key, clock_.now(), 0);
 }
 
-void KeyState::releaseAt(Held& key, Clock::Steady::time_point at) {
+void KeyState::releaseAt(Held& key, Clock::Steady::time_point at, std::uint64_t look) {
     key.released = at;
+    key.seenAtLook = look;
     // Keys that were down when this one went down and came up just before it: their
     // releases and this one arrived together.
     for (auto& [physical, other] : held_) {
         if (other.released && other.pressedAs < key.pressedAs && other.releasedAs > key.pressedAs &&
             counts(other)) {
             other.released = at;
+            other.seenAtLook = std::max(other.seenAtLook, look);
         }
     }
 }

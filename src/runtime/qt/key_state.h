@@ -31,9 +31,11 @@ class KeyState : public QObject {
     static constexpr Clock::Steady::duration kReleaseDelay = std::chrono::milliseconds(40);
 
     // A burst can come and go before the key poll looks (the program was busy): a key
-    // released before the key poll looked after its press counts for the release delay from
-    // the poll's next look. The owner tells when the poll looks: as a pass of the main loop
-    // begins its poll, and each time the poll processes messages while a key is held.
+    // released before the key poll looked after its press counts from the poll's next look
+    // until the one after, and for the release delay at least. However long a loaded machine
+    // keeps the program between a look and the reading of the keys, the poll reads the
+    // burst once. The owner tells when the poll looks: as a pass of the main loop begins
+    // its poll, and each time the poll processes messages while a key is held.
     void pollLooks();
 
     explicit KeyState(const Clock& clock = systemClock()) : clock_(clock) {}
@@ -55,13 +57,15 @@ class KeyState : public QObject {
         std::uint64_t pressedAs = 0;
         std::uint64_t releasedAs = 0;
         std::optional<Clock::Steady::time_point> released;
+        std::uint64_t seenAtLook = 0;  // a burst's: the look that first saw it; 0 for none
     };
     [[nodiscard]] bool counts(const Held& held) const;
     [[nodiscard]] Held pressedNow(int virtualKey);
     void press(std::uint32_t physical, int virtualKey);
     void release(Held& held);
-    // The key's release counts from `at`, with the keys released together with it.
-    void releaseAt(Held& key, Clock::Steady::time_point at);
+    // The key's release counts from `at` (and through look `look`, if not 0), with the keys
+    // released together with it.
+    void releaseAt(Held& key, Clock::Steady::time_point at, std::uint64_t look);
     void followModifier(int virtualKey, bool down);
 
     const Clock& clock_;
@@ -70,6 +74,7 @@ class KeyState : public QObject {
     std::map<std::uint32_t, Held> held_;
     std::uint64_t transitions_ = 0;
     std::uint64_t polledUpTo_ = 0;  // the transitions seen when the key poll last looked
+    std::uint64_t looks_ = 0;       // how often the key poll has looked
 };
 
 }  // namespace zorabo

@@ -20,7 +20,7 @@
 #include "runtime/error_report.h"
 #include "runtime/qt/bring_to_front.h"
 #include "runtime/qt/control_widgets.h"
-#include "runtime/qt/display_text.h"
+#include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/screen_units.h"
 #include "runtime/screen_fit.h"
@@ -92,7 +92,8 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
         const int index = static_cast<int>(widgets_.size());
         const std::string name(row.name);
         widgets_.push_back(createControlWidget(
-            row, *form_, [this, name](std::string_view event) { raise(name, event); }));
+            row, *form_, [this, name](std::string_view event) { raise(name, event); },
+            isCaption(form, row.name)));
         if (row.kind == ControlKind::Timer) {
             timers_[index] = std::make_unique<FormTimer>(
                 [this, name] {
@@ -124,6 +125,8 @@ void QtFormsRuntime::showText(int index, const Cp932& text) {
         target.setWindowTitle(shown);
     } else if (auto* label = dynamic_cast<FormLabel*>(&target)) {
         label->showText(shown);
+    } else if (auto* caption = qobject_cast<QLabel*>(&target)) {
+        caption->setText(shown);
     } else if (auto* field = qobject_cast<QLineEdit*>(&target)) {
         field->setText(shown);
     } else {
@@ -136,8 +139,11 @@ Cp932 QtFormsRuntime::shownText(int index) const {
     if (index == kFormIndex) {
         return fromQString(source.windowTitle());
     }
-    if (auto* label = qobject_cast<QLabel*>(&source)) {
+    if (auto* label = dynamic_cast<FormLabel*>(&source)) {
         return fromQString(label->text());
+    }
+    if (auto* caption = qobject_cast<QLabel*>(&source)) {
+        return fromQString(caption->text());
     }
     if (auto* field = qobject_cast<QLineEdit*>(&source)) {
         return fromQString(field->text());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <filesystem>
 #include <functional>
@@ -20,9 +19,11 @@ class TimeJumps {
 
 // The machine's own. A wall-clock timer set far ahead and cancelled by any setting of
 // the clock notices both a set clock and a resume (the kernel cancels it also when the
-// wall clock moved against the monotonic one while the machine slept). The local-time
-// file and the folder it is in are watched for the time zone, since it is replaced as
-// a whole (a new symbolic link) when the zone changes.
+// wall clock moved against the monotonic one while the machine slept). For the time zone
+// the local-time setting itself is watched (the symbolic link, not the zone file it names),
+// so that nothing else done in its folder wakes the program: it is replaced as a whole
+// when the zone changes, and watched again under its name then. While there is none under
+// that name, the folder is watched for it to come back.
 class SystemTimeJumps final : public TimeJumps {
   public:
     explicit SystemTimeJumps(std::filesystem::path localTimeFile = "/etc/localtime");
@@ -35,14 +36,17 @@ class SystemTimeJumps final : public TimeJumps {
   private:
     void armClockTimer();
     void clockTimerReady();
-    void watchLocalTimeFile();
-    void localTimeChanged();
+    void watchLocalTime();
+    void localTimeEvents();
 
     std::filesystem::path localTimeFile_;
     std::function<void()> jumped_;
     int clockTimer_ = -1;
     std::unique_ptr<QSocketNotifier> clockNotifier_;
-    QFileSystemWatcher localTimeWatcher_;
+    int localTimeEvents_ = -1;
+    int localTimeWatch_ = -1;
+    int folderWatch_ = -1;
+    std::unique_ptr<QSocketNotifier> localTimeNotifier_;
 };
 
 }  // namespace zorabo

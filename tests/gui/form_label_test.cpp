@@ -2,15 +2,17 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <memory>
 #include <string>
 
-#include "runtime/qt/display_text.h"
+#include "runtime/qt/form_label.h"
 
 namespace zorabo {
 namespace {
@@ -27,7 +29,7 @@ QImage onScreen(QWidget& window) {
 
 // Each text shown after the first in turn: the screen must show what a window drawn anew
 // with that text shows, whether the change kept the text's width or not.
-TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
+TEST(FormLabel, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
     const struct {
         Qt::Alignment alignment;
         const char* family;
@@ -77,10 +79,51 @@ TEST(DisplayText, WhatIsOnTheScreenIsTheNewTextWhateverPartChanged) {
     }
 }
 
-// A read-out draws its text from the glyphs of its characters: the pixels must be those of
-// Qt's own label painting, in the fonts, sizes, places and frames of the form's read-outs,
-// also where the text does not fit, and for the texts it leaves to Qt.
-TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
+// What the label repaints after each new text: a change that keeps the text's width
+// repaints the changed characters' box only; any other change, the whole box.
+TEST(FormLabel, ANewTextOfTheSameWidthRepaintsOnlyWhatChanged) {
+    QWidget window;
+    window.resize(300, 60);
+    auto* label = new FormLabel(QString::fromUtf8("００:００:０８"), &window);
+    label->setGeometry(10, 10, 280, 40);
+    label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(36);
+    label->setFont(font);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    struct PaintedArea : QObject {
+        QRegion painted;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } area;
+    label->installEventFilter(&area);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto paintedAfter = [&](const char* text) {
+        QApplication::processEvents();
+        area.painted = QRegion();
+        label->showText(QString::fromUtf8(text));
+        QApplication::processEvents();
+        return area.painted.boundingRect();
+    };
+    const QFontMetrics metrics(font);
+    const int digitAndMargins =
+        metrics.horizontalAdvance(QChar(u'１')) + 2 * metrics.averageCharWidth();
+    paintedAfter("００:００:０９");  // the first change measures the text
+    const QRect oneDigit = paintedAfter("００:０１:０９");
+    EXPECT_GT(oneDigit.width(), 0);
+    EXPECT_LE(oneDigit.width(), digitAndMargins + 2) << "more than one digit and its margins";
+    EXPECT_LT(oneDigit.width(), label->contentsRect().width() / 2);
+    EXPECT_EQ(paintedAfter("９:１０"), label->contentsRect()) << "a narrower text";
+}
+
+// A label paints as a QLabel of plain text does, in the fonts, sizes, places and frames of
+// the form's labels, also where the text does not fit.
+TEST(FormLabel, ALabelDrawsWhatQtsOwnLabelDraws) {
     constexpr auto unhinted = QFont::PreferNoHinting;
     constexpr auto hinted = QFont::PreferDefaultHinting;
     constexpr auto centred = Qt::AlignHCenter;
@@ -106,37 +149,38 @@ TEST(DisplayText, ALabelDrawsWhatQtsOwnLabelDraws) {
         {"IPAGothic", 36, false, hinted, left, false, {120, 30}, Qt::black, Qt::yellow},
     };
     const char* texts[] = {
-        "００：００：１１", "２３：５９：５９", "3", "00:25", "１２３", "", "ab:12",
-        "残り 5",           "0123456789"};
+        "００：００：１１", "２３：５９：５９", "3",         "00:25", "１２３", "", "ab:12",
+        "残り 5",           "<b>x</b>",         "0123456789"};
     for (const auto& look : looks) {
         QFont font(QString::fromLatin1(look.family));
         font.setPixelSize(look.pixels);
         font.setBold(look.bold);
         font.setHintingPreference(look.hinting);
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, look.text);
+        palette.setColor(QPalette::Window, look.background);
+        const auto dress = [&](QFrame& label) {
+            if (look.framed) {
+                label.setFrameStyle(QFrame::Box | QFrame::Plain);
+            }
+            label.setPalette(palette);
+            label.setAutoFillBackground(true);
+            label.setFont(font);
+            label.resize(look.size);
+        };
         for (const char* text : texts) {
             SCOPED_TRACE(std::string(look.family) + " " + std::to_string(look.pixels) + " " + text);
-            QImage drawn[2];
-            for (int own = 0; own < 2; ++own) {
-                std::unique_ptr<QLabel> label =
-                    own ? std::make_unique<QLabel>() : std::make_unique<FormLabel>();
-                label->setText(QString::fromUtf8(text));
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignTop | look.alignment);
-                label->setIndent(0);
-                label->setMargin(0);
-                if (look.framed) {
-                    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-                }
-                QPalette palette;
-                palette.setColor(QPalette::WindowText, look.text);
-                palette.setColor(QPalette::Window, look.background);
-                label->setPalette(palette);
-                label->setAutoFillBackground(true);
-                label->setFont(font);
-                label->resize(look.size);
-                drawn[own] = label->grab().toImage();
-            }
-            EXPECT_TRUE(drawn[0] == drawn[1]) << "the pixels differ from Qt's own";
+            FormLabel own(QString::fromUtf8(text));
+            own.setAlignment(Qt::AlignTop | look.alignment);
+            dress(own);
+            QLabel qts(QString::fromUtf8(text));
+            qts.setTextFormat(Qt::PlainText);
+            qts.setAlignment(Qt::AlignTop | look.alignment);
+            qts.setIndent(0);
+            qts.setMargin(0);
+            dress(qts);
+            EXPECT_TRUE(own.grab().toImage() == qts.grab().toImage())
+                << "the pixels differ from Qt's own";
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "runtime/sim/wave_file.h"
+#include "wave_file.h"
 
 #include <fstream>
 #include <stdexcept>
