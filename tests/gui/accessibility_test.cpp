@@ -35,7 +35,10 @@ class Accessibility : public QtRuntimeTest {
     std::string related(const char* name, QAccessible::Relation relation) {
         std::string names;
         for (const auto& [target, kind] : accessible(name)->relations(relation)) {
-            names += (names.empty() ? "" : ",") + controlOf(target);
+            if (!names.empty()) {
+                names += ',';
+            }
+            names += controlOf(target);
         }
         return names;
     }

@@ -165,7 +165,9 @@ void FolderTimerLock::whenAsked(std::function<void()> show) {
 void FolderTimerLock::answer() {
     for (int asking; (asking = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
         show_();
-        static_cast<void>(::write(asking, &kShown, 1));
+        // The asking start waits for this byte. One that gave up meanwhile misses nothing,
+        // and its closed end must not raise SIGPIPE here.
+        [[maybe_unused]] const ssize_t sent = ::send(asking, &kShown, 1, MSG_NOSIGNAL);
         ::close(asking);
     }
 }
