@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: `make run` starts the timer, `make test` runs every test. Both first install
 # whatever is missing (tools/setup.sh) and build into build/.
 # The builds are the presets of CMakePresets.json, each in its folder under build/.

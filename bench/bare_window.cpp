@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measure to compare the timer with: an empty Qt Widgets window of the same size and
 // nothing else, shown until it is closed.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a cue takes from being asked for (what a page-turn tick does) to its first sample at
 // the sound server's sink, through the timer's own sound output: the first cue of the process
 // (which connects to the server and hands it the samples) and the later ones apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second measure to compare the timer with: its form as Qt draws it, the controls with
 // their texts, fonts and colours at their places in a window of the bare window's size,
 // and nothing of the program behind them (no timers, settings, sounds, key tracking or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key poll's latency in the whole program on the real Qt forms runtime: Tab and
 // Shift+Tab are pressed and released through Qt's window-system input, the way the
 // platform delivers real keys, and the time from the release to the focus having moved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measure to compare the timer's CPU with: a plain QLabel in a window of the form's size
 // whose text changes once a second, as the elapsed time does, in the font, colours and box
 // of the timer's elapsed-time read-out. Shown until it is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIMER1 on the real Qt forms runtime, driven by a loop like the program's main loop
 // (wait 3, deliver one event): how many ticks arrive against the seconds elapsed, and how
 // late each arrives against the moment the timer was switched on plus k seconds.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's folders under src/ are layers, each one library. A layer uses only the
 # layers it names in USES and what those use in turn, so every include runs downward.
 # zorabo_layer() records which folders each layer reaches; the test layers_include_downward

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the build takes from the machine. Each piece that is missing stops the configuration
 # with a message that names tools/setup.sh, which installs every one of them at once.
 set(zorabo_setup_hint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader on any content: it reads the seven fields or reports the file, and
 // what it read is written so that it reads back the same.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion of typed entries to numbers on any text, as the entry fields take it:
 // trimmed first. A value is never NaN, and a plain whole number of up to 15 digits is
 // exact.

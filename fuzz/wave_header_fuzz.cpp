@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave header reader on any bytes: what it takes is a sound whose length can be
 // worked out and whose data lies within the file.
 #include <cstddef>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the real window. The Qt runtime's own tests run on Qt's offscreen platform; the
 # end-to-end tests start an X server and a window manager of their own.
 # Qt and fontconfig keep allocations to the end of the process; LeakSanitizer would report

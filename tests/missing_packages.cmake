@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DSOURCE_DIR=... -DSCRATCH=... -P missing_packages.cmake
 # The plain CMake way on a machine that lacks one of the packages the build takes: the
 # configuration stops, says what is missing and names tools/setup.sh, which installs them all.

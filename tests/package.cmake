@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: built as the README says, checked by lintian, installed with dpkg into a
 # root of the test's own, started from its desktop entry on an X server of its own, and
 # removed. Skipped where the packaging tools are not installed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One test per scenario script: the whole program played on the simulated runtime.
 set(scenario_scripts
     bad_settings chime entry_fields example focus_cycle full_run held_key interval_keys

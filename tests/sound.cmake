@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Proof that the cues really sound: sounds played through the desktop's event-sound library, by
 # the backend alone and by the whole timer, into a sound server of the test's own, recorded and
 # measured. Where no sound server is installed they are skipped.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the end-to-end and the sound tests share: child processes, an X session of their own
 # with a window manager, a sound server of their own and its recording, and the real
 # program driven through its window.

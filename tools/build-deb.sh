@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # build-deb.sh [FOLDER]: builds the Debian package of this source tree with dpkg-buildpackage.
 # The build runs in a copy of the tree inside FOLDER (build/deb unless given), so that the
 # tree itself stays clean; the package, its debug symbols and the build record land in FOLDER.

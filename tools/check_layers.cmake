@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every include of a layer's sources names a header of the layer itself or of
 # a layer it reaches. Run as: cmake -DSOURCE_DIR=<src> -DLAYERS=<record> -P check_layers.cmake
 file(STRINGS ${LAYERS} records)

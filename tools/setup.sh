@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs whatever Debian packages of tools/debian-packages are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # test-summary.sh RESULTS...: one line counting the tests in CTest's JUnit result files
 # (ctest --output-junit), "tests: 301 passed, 0 failed", with the skipped ones after it where
 # there are any. Fails where a test failed or a file is missing (its tests did not run).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/positions.h"
 #include "app/shell.h"
 #include "timer/procedures.h"

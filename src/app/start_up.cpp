@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell.h"
 #include "settings/settings_file.h"
 #include "text/text_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/text_rules.h"
 #include "timer/procedures.h"
 #include "ui/end_notice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader reaches of the form through Qt's accessibility interfaces: the names
 // and relations of the controls, their actions, and the entry fields' texts.
 #include <QAccessible>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader sees of the timer's window, through the accessibility bus.
 
     atspi_probe.py tree                     one line a control of the form, in child order:

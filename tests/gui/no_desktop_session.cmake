@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPROGRAM=... -DFOLDER=... -P no_desktop_session.cmake
 # The timer started where there is no desktop (an ssh session, a container): it says so in
 # one line naming what it looked for, exits with 1 rather than aborting, and leaves nothing

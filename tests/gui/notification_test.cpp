@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program tells a real notification server when a run reaches its end page, and the
 // notification's default action brings the timer back; without a server the run goes as ever.
 #include <gmock/gmock.h>

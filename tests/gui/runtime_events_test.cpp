@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only the real window has: its widgets, Qt's own keys and input methods, and the
 // key state and time of day read through the runtime's clock.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program as a screen reader reaches it: through the accessibility bus of a
 // session bus of the test's own, with Qt's bridge to it always on.
 #include <gmock/gmock.h>

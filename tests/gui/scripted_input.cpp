@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An input device for tests on window systems that have none to offer (a headless Wayland
 // compositor): loaded into the real program as a Qt generic plugin, it plays a script of
 // steps through Qt's window-system input path, the way a mouse or the compositor would.

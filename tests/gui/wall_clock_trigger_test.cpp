@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wall-clock routine of the program on the real window's trigger: it runs when the
 // minute of the time of day changes, at once after the time of day jumped, with a timer's
 // tick while one runs, and not in between.

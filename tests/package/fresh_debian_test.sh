@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fresh_debian_test.sh SOURCE-TREE SCRATCH-FOLDER
 # The README's Quick start on a fresh minimal Debian 12: debootstraps a root into
 # SCRATCH-FOLDER, copies the source tree in (what git has of it, without build/), and in a

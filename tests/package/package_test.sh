@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package_test.sh SOURCE-TREE SCRATCH-FOLDER SCREENSHOT
 # Builds the Debian package the way the README says, has lintian check it, installs it with
 # dpkg into a root of its own under SCRATCH-FOLDER (the machine's own package database and

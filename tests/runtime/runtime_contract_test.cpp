@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every forms runtime must do, the same on the real window and on the simulated one:
 // the scenario scripts run on the simulated runtime, so their proof holds for the real
 // window only as far as the two behave alike.

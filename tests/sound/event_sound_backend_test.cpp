@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/qt/event_sound_backend.h"
 
 #include <gtest/gtest.h>

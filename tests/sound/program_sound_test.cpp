@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole timer on an X session of its own, its sound going to a sound server of its own
 // (PulseAudio, and PipeWire as a default desktop has it): reading runs with page turns at
 // known seconds after START, recorded from the server's null sink, some while the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sink_recording.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop is told when a run reaches its end page, in the form's own words, once; a run
 // that the user stops is not told, and a new run takes the last notification back.
 #include <gmock/gmock.h>

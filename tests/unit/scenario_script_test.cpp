@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario runner: how it reads a script, and how it reports what it found.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

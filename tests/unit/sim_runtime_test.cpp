@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated runtime's own behaviour: the timer's schedule and the wall-clock trigger in
 // virtual time, a click that activates the window, the time of day, the user's drags, the
 // checks' views of the error report and the sounds, and when the driver gets control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the timer's two wave files into the folder given (the project's assets/).
 #include <filesystem>
 #include <iostream>

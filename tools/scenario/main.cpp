@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorabo-scenario SCRIPT...: plays each scenario script against the whole program on the
 // simulated runtime and says which passed.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard focus as a real window moves it, and what the user does with the mouse and
 // the keyboard.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Virtual time: the waits of the program, TIMER1, the wall-clock trigger, the driver and
 // the end of the program.
 #include <algorithm>
