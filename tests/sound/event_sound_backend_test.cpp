@@ -78,25 +78,17 @@ TEST_F(EventSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
     EXPECT_EQ(playingTime(*chime, now), 900);
 }
 
-TEST_F(EventSoundBackendTest, PlaysForItsLengthRestartsAndStopsWithoutAnyOutput) {
+// No server to reach changes nothing of a sound's timing, and a sound closed while it plays
+// leaves the backend's end nothing to wait for.
+TEST_F(EventSoundBackendTest, WithoutAServerASoundPlaysForItsLength) {
     writeSilentWave(first / "DING.WAV", 300);
     auto ding = backend.open("DING.WAV");
     ASSERT_TRUE(ding);
-    QTest::qWait(200);  // let the sound thread try to reach a server and find none
-    EXPECT_FALSE(ding->playing());
-
+    EXPECT_EQ(playingTime(*ding, now), 300);
+    QTest::qWait(200);  // the sound thread has tried to reach a server and found none
+    EXPECT_EQ(playingTime(*ding, now), 300);
     ding->playFromStart();
-    now += 200;
-    ding->playFromStart();
-    now += 299;
-    EXPECT_TRUE(ding->playing());
-    ding->stop();
-    EXPECT_FALSE(ding->playing());
-
-    ding->playFromStart();
-    QTest::qWait(100);
-    ding.reset();  // closing a playing sound
-    QTest::qWait(100);
+    ding.reset();
 }
 
 // Plays the committed cues into the null sink of the test's own sound server and records it.

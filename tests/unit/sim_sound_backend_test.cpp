@@ -7,13 +7,14 @@
 #include <fstream>
 
 #include "scratch_folder.h"
-#include "sparse_wave.h"
 #include "wave_file.h"
 
 namespace zorabo {
 namespace {
 
 // Each test has an empty working folder of its own, where the backend looks for its files.
+// A sound's timing (TimedSound, which the real backend shares) is tested here; what makes a
+// file a cue, in the wave header's tests.
 class SimSoundBackendTest : public ::testing::Test {
   protected:
     ScratchFolder folder{"zorabo-simsound"};
@@ -32,11 +33,6 @@ TEST_F(SimSoundBackendTest, SoundPlaysForTheLengthOfItsWaveFile) {
     EXPECT_TRUE(sound->playing());
     now += 1;
     EXPECT_FALSE(sound->playing());
-}
-
-TEST_F(SimSoundBackendTest, AFileLargerThanACueDoesNotOpen) {
-    writeSparseWave(folder / "DING.WAV", std::uintmax_t{400} << 20);
-    EXPECT_FALSE(backend.open("DING.WAV"));
 }
 
 TEST_F(SimSoundBackendTest, PlayFromStartRestartsAndStopEnds) {
