@@ -245,6 +245,15 @@ void expectEveryOtherSecond(std::vector<Cue> heard, int recordedFromMs) {
     }
 }
 
+// Starts the server (again) while the run goes on: the cues sound from then on.
+void expectCuesOnceTheServerIsUp(TimerWithSound& run) {
+    run.sound->start();
+    ASSERT_TRUE(run.record()) << "the recorder does not record";
+    const std::size_t up = run.recording->position();
+    ASSERT_TRUE(run.waitForCues(up, 4, 15s)) << "no cue after the server came up";
+    expectEveryOtherSecond(run.cuesSince(up), run.msAfterStart(up));
+}
+
 class ProgramSounds : public ::testing::TestWithParam<std::tuple<ServerKind, TimerRun>> {
   protected:
     void SetUp() override {
@@ -320,11 +329,7 @@ TEST_P(LongReadings, CuesSoundAgainAfterTheServerComesBack) {
     run.recording.reset();
     run.sound->stop();
     std::this_thread::sleep_for(4s);  // two cues fall due while no server is there
-    run.sound->start();
-    ASSERT_TRUE(run.record()) << "the recorder does not record";
-    const std::size_t back = run.recording->position();
-    ASSERT_TRUE(run.waitForCues(back, 4, 15s)) << "the cues did not come back with the server";
-    expectEveryOtherSecond(run.cuesSince(back), run.msAfterStart(back));
+    ASSERT_NO_FATAL_FAILURE(expectCuesOnceTheServerIsUp(run));
 }
 
 // The timer starts before the sound server (a desktop session starting up): the cues after
@@ -334,11 +339,7 @@ TEST_P(LongReadings, CuesSoundOnceAServerStartsAfterTheTimer) {
     run.sound->stop();
     ASSERT_NO_FATAL_FAILURE(run.start(kEndPage, true));
     std::this_thread::sleep_for(4s);  // the first cue falls due with no server there
-    run.sound->start();
-    ASSERT_TRUE(run.record()) << "the recorder does not record";
-    const std::size_t ready = run.recording->position();
-    ASSERT_TRUE(run.waitForCues(ready, 4, 15s)) << "no cue after the server came up";
-    expectEveryOtherSecond(run.cuesSince(ready), run.msAfterStart(ready));
+    ASSERT_NO_FATAL_FAILURE(expectCuesOnceTheServerIsUp(run));
 }
 
 // The server stops dead for five seconds while cues fall due: every tick stays on time, so
