@@ -11,17 +11,7 @@ out=$(cd "$out" && pwd)
 copy=$out/zorabo
 
 rm -rf "$copy"
-mkdir -p "$copy"
-cd "$source_tree"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    # What is in the tree: tracked files still there and new ones not ignored.
-    git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do
-            [ -e "$file" ] && printf '%s\0' "$file"
-        done | tar --null -T - -cf - | tar -C "$copy" -xf -
-else
-    tar --exclude=./build -cf - . | tar -C "$copy" -xf -
-fi
+"$source_tree/tools/copy-tree.sh" "$source_tree" "$copy"
 
 cd "$copy"
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}

@@ -10,14 +10,8 @@ set -u
 source_tree=$(cd "$1" && pwd)
 scratch=$(realpath -m "$2")
 
-skip() {
-    echo "SKIPPED: $1"
-    exit 77
-}
-fail() {
-    echo "FAILED: $1"
-    exit 1
-}
+# shellcheck source=script_ends.sh
+. "$(dirname "$0")/script_ends.sh"
 [ "$scratch" != / ] || fail "the scratch folder cannot be /"
 [ "$(id -u)" -eq 0 ] || skip "debootstrap and chroot need root"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed"
@@ -67,16 +61,7 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$scratch/debootstrap.
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 echo "== copying the source tree"
-mkdir -p "$root/root/zorabo"
-cd "$source_tree"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do
-            [ -e "$file" ] && printf '%s\0' "$file"
-        done | tar --null -T - -cf - | tar -C "$root/root/zorabo" -xf -
-else
-    tar --exclude=./build -cf - . | tar -C "$root/root/zorabo" -xf -
-fi
+"$source_tree/tools/copy-tree.sh" "$source_tree" "$root/root/zorabo"
 
 mount_own proc nosuid,nodev,noexec "$root/proc" || fail "could not mount proc"
 mount_own sysfs ro,nosuid,nodev,noexec "$root/sys" || fail "could not mount sysfs"

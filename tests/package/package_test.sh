@@ -11,14 +11,8 @@ source_tree=$1
 scratch=$2
 screenshot=$3
 
-skip() {
-    echo "SKIPPED: $1"
-    exit 77
-}
-fail() {
-    echo "FAILED: $1"
-    exit 1
-}
+# shellcheck source=script_ends.sh
+. "$(dirname "$0")/script_ends.sh"
 for tool in dpkg-buildpackage dpkg-deb lintian fakeroot Xvfb openbox xdotool xprop import; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
