@@ -94,8 +94,10 @@ TEST_F(ScreenReader, EveryControlIsNamedAndRelatedToItsCaption) {
     const auto names = [](const std::string& indexes) {
         std::string joined;
         for (const std::string& index : split(indexes, ',')) {
-            joined += (joined.empty() ? "" : ",") +
-                      std::string(kAccessibleControls.at(std::stoul(index)).control);
+            if (!joined.empty()) {
+                joined += ',';
+            }
+            joined += kAccessibleControls.at(std::stoul(index)).control;
         }
         return joined;
     };
