@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/qt/event_sound_backend.h"
+#include "desktop/event_sound_backend.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "runtime/qt/application_setup.h"
+#include "desktop/window_system.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/form_fonts.h"
 #include "ui/main_form.h"

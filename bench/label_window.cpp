@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "runtime/qt/application_setup.h"
+#include "desktop/window_system.h"
 #include "runtime/qt/form_fonts.h"
 #include "ui/main_form.h"
 

@@ -3,10 +3,11 @@
 #include <filesystem>
 
 #include "app/shell.h"
+#include "desktop/desktop_ends.h"
+#include "desktop/event_sound_backend.h"
+#include "desktop/folder_timer_lock.h"
+#include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
-#include "runtime/qt/desktop_ends.h"
-#include "runtime/qt/event_sound_backend.h"
-#include "runtime/qt/folder_timer_lock.h"
 #include "runtime/qt/qt_forms_runtime.h"
 
 // The timer on the real window, working in the current directory: its settings file is

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/bring_to_front.h"
+#include "desktop/bring_to_front.h"
 
 namespace zorabo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 
 #include <QTime>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/desktop_ends.h"
+#include "desktop/desktop_ends.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,8 +15,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "runtime/qt/qt_forms_runtime.h"
-
 namespace zorabo {
 
 namespace {
@@ -24,7 +22,7 @@ constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 
 // What the signal handler and the message handler need; set while a DesktopEnds lives.
 int signalPipe = -1;
-QtFormsRuntime* watchedRuntime = nullptr;
+EndableProgram* watchedProgram = nullptr;
 bool onX = false;
 QtMessageHandler qtMessages = nullptr;
 
@@ -49,15 +47,15 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (qtMessages != nullptr) {
         qtMessages(type, context, text);
     }
-    if (type == QtWarningMsg && watchedRuntime != nullptr && text.startsWith(kConnectionBroke) &&
+    if (type == QtWarningMsg && watchedProgram != nullptr && text.startsWith(kConnectionBroke) &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        std::exchange(watchedRuntime, nullptr)->endWithoutDisplay();
+        std::exchange(watchedProgram, nullptr)->endWithoutDisplay();
     }
 }
 }  // namespace
 
-DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
-    if (watchedRuntime != nullptr) {
+DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
+    if (watchedProgram != nullptr) {
         throw std::logic_error("the desktop's ends are watched already");
     }
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -82,7 +80,7 @@ DesktopEnds::DesktopEnds(QtFormsRuntime& runtime) : runtime_(runtime) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &replacedPipe_);
 
-    watchedRuntime = &runtime_;
+    watchedProgram = &program_;
     if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
         onX = true;
         qtMessages = qInstallMessageHandler(onQtMessage);
@@ -97,7 +95,7 @@ DesktopEnds::~DesktopEnds() {
         onX = false;
         qtMessages = nullptr;
     }
-    watchedRuntime = nullptr;
+    watchedProgram = nullptr;
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
         sigaction(kEndSignals[i], &replaced_[i], nullptr);
     }
@@ -112,7 +110,7 @@ void DesktopEnds::signalled() {
     char bytes[16];
     while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
     }
-    runtime_.endFromOutside();
+    program_.endFromOutside();
 }
 
 bool DesktopEnds::nativeEventFilter(const QByteArray& eventType, void* message,
@@ -126,10 +124,10 @@ bool DesktopEnds::nativeEventFilter(const QByteArray& eventType, void* message,
     }
     // Another client destroyed the form's window: it cannot come back.
     const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-    const QWidget* form = runtime_.window();
+    const QWidget* form = program_.endableWindow();
     if (form != nullptr && form->windowHandle() != nullptr &&
         destroyed->window == form->windowHandle()->winId()) {
-        runtime_.endFromOutside();
+        program_.endFromOutside();
     }
     return false;
 }

@@ -4,12 +4,26 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <memory>
 
 namespace zorabo {
 
-class QtFormsRuntime;
+// What the ends reach: the program's window and its two ways of ending from outside.
+class EndableProgram {
+  public:
+    // As when the user closes the window: END runs unless it runs or ran already, and the
+    // program ends.
+    virtual void endFromOutside() = 0;
+    // The display has gone: END runs now unless it ran already, and the process ends here.
+    [[noreturn]] virtual void endWithoutDisplay() = 0;
+    // The program's window, null before there is one.
+    [[nodiscard]] virtual const QWidget* endableWindow() const = 0;
+
+  protected:
+    ~EndableProgram() = default;
+};
 
 // The ends a desktop gives the program besides its own close box and Ctrl+Q: SIGTERM
 // (logout, shutdown), SIGHUP (the terminal closed), SIGINT (Ctrl+C), another X client
@@ -31,7 +45,7 @@ class QtFormsRuntime;
 // One at a time per process; the destructor puts back what it replaced.
 class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
   public:
-    explicit DesktopEnds(QtFormsRuntime& runtime);
+    explicit DesktopEnds(EndableProgram& program);
     ~DesktopEnds() override;
     DesktopEnds(const DesktopEnds&) = delete;
     DesktopEnds& operator=(const DesktopEnds&) = delete;
@@ -41,7 +55,7 @@ class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
   private:
     void signalled();
 
-    QtFormsRuntime& runtime_;
+    EndableProgram& program_;
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> signals_;
     struct sigaction replaced_[3] = {};

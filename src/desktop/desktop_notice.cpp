@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/desktop_notice.h"
+#include "desktop/desktop_notice.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <cstdio>
 
-#include "runtime/qt/stopwatch_icon.h"
+#include "desktop/stopwatch_icon.h"
 
 namespace zorabo {
 

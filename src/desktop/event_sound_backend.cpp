@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/event_sound_backend.h"
+#include "desktop/event_sound_backend.h"
 
 #include <canberra.h>
 #include <fcntl.h>

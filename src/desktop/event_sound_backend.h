@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 #include "runtime/sound_backend.h"
 #include "runtime/timed_sound.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/folder_timer_lock.h"
+#include "desktop/folder_timer_lock.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 
 namespace zorabo {
 

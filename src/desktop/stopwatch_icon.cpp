@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/stopwatch_icon.h"
+#include "desktop/stopwatch_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/time_jumps.h"
+#include "desktop/time_jumps.h"
 
 #include <sys/inotify.h>
 #include <sys/timerfd.h>

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/application_setup.h"
+#include "desktop/window_system.h"
 
-#include <QApplication>
-#include <QStyleFactory>
+#include <QByteArray>
 #include <QtGlobal>
 #include <cstdio>
-
-#include "runtime/qt/entry_field_accessible.h"
-#include "runtime/qt/form_fonts.h"
-#include "runtime/qt/stopwatch_icon.h"
 
 namespace zorabo {
 
@@ -37,14 +32,6 @@ void prepareEnvironment() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-}
-
-void prepareApplication() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    useFormFonts();
-    QApplication::setWindowIcon(stopwatchIcon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
-    installEntryFieldAccessibility();
 }
 
 }  // namespace zorabo

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 
 namespace zorabo {
 

@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "runtime/qt/stopwatch_icon.h"
+#include "desktop/stopwatch_icon.h"
 
 namespace zorabo {
 namespace {

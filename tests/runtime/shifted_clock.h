@@ -5,8 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "runtime/qt/clock.h"
-#include "runtime/qt/time_jumps.h"
+#include "desktop/clock.h"
+#include "desktop/time_jumps.h"
 
 namespace zorabo {
 

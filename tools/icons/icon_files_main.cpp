@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "runtime/qt/stopwatch_icon.h"
+#include "desktop/stopwatch_icon.h"
 
 // Writes the icon as FOLDER/NxN/apps/zorabo.png for each size of the hicolor theme.
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 
 namespace zorabo {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 #include "runtime/qt/expiry_schedule.h"
 #include "runtime/timer_ticks.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "runtime/qt/clock.h"
+#include "desktop/clock.h"
 
 class QKeyEvent;
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <thread>
 
+#include "desktop/bring_to_front.h"
 #include "runtime/error_report.h"
-#include "runtime/qt/bring_to_front.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"

@@ -11,19 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "runtime/qt/clock.h"
-#include "runtime/qt/desktop_notice.h"
+#include "desktop/clock.h"
+#include "desktop/desktop_ends.h"
+#include "desktop/desktop_notice.h"
+#include "desktop/minute_trigger.h"
+#include "desktop/time_jumps.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
-#include "runtime/qt/minute_trigger.h"
-#include "runtime/qt/time_jumps.h"
 #include "runtime/runtime_core.h"
 
 namespace zorabo {
 
 // The forms runtime on Qt Widgets: the form as a real window. Needs a QApplication.
-class QtFormsRuntime : public RuntimeCore {
+class QtFormsRuntime : public RuntimeCore, public EndableProgram {
   public:
     // Every time the runtime reads comes from `clock`, which must outlive it; `jumps` tells
     // when its time of day jumped (the machine's own when none is given). The desktop's
@@ -50,10 +51,10 @@ class QtFormsRuntime : public RuntimeCore {
     // The program is ended from outside (a signal, another client destroying the window):
     // as when the user closes the window, END runs at once unless it runs or ran already,
     // and the program ends. An error report on show closes.
-    void endFromOutside();
+    void endFromOutside() override;
     // The display has gone: END runs now unless it ran already, with the last position
     // known, and the process ends here with a line on the standard error.
-    [[noreturn]] void endWithoutDisplay();
+    [[noreturn]] void endWithoutDisplay() override;
 
     // Another start of the timer asks for it: the form (or the error report on show) comes
     // to the front and becomes the active window. Nothing before it is shown.
@@ -61,6 +62,7 @@ class QtFormsRuntime : public RuntimeCore {
 
     // The window itself, for tests and screenshots; null before load().
     [[nodiscard]] FormWindow* window() const { return form_.get(); }
+    [[nodiscard]] const QWidget* endableWindow() const override { return window(); }
     [[nodiscard]] QWidget* widget(ControlRef control) const;
 
   private:
