@@ -4,5 +4,5 @@ set grid
 set title "Driver end date"
 set xlabel "audio cycles"
 set ylabel "usec"
-plot  "/tmp/zorabo-bench-PrtWec/profile.log" using 2 title "Driver end date" with lines 
+plot  "/tmp/zorabo-bench-n64szF/profile.log" using 2 title "Driver end date" with lines 
 unset output
