@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tools/setup.sh [run|test]
 # Installs the Debian packages of tools/debian-packages that are missing: `run` those of its
-# [run] section (what building and running the timer need), `test` (the default) those of
-# both sections. `tools/setup.sh --list run|test` prints the names it would look for on this
-# machine, one a line, and installs nothing.
-# The user services that start at every user's login (the links under /etc/systemd/user)
-# are left as they were: the tests start their sound servers themselves, and a desktop keeps
-# the sound server it had.
+# [run] section (what building and running the timer need), `test` (the default) those and
+# then those of its [test] section. `tools/setup.sh --list run|test` prints the names it
+# would look for on this machine, one a line, and installs nothing.
+# The tests' packages leave the user services that start at every user's login (the links
+# under /etc/systemd/user) as they were: the tests start their sound servers themselves, and
+# a desktop keeps the one sound server it had.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 list_only=false
@@ -34,10 +34,10 @@ apt_update() {
     updated=true
 }
 
-# The names of the sections asked for, as tools/debian-packages has them.
+# The names of one section, as tools/debian-packages has them.
 listed() {
-    awk -v sections=" $sections " '
-        /^\[.*\]$/ { inside = index(sections, " " substr($0, 2, length($0) - 2) " ") > 0; next }
+    awk -v section="[$1]" '
+        /^\[.*\]$/ { inside = $0 == section; next }
         inside && !/^#/ && NF { print $1 }' "$here/debian-packages"
 }
 
@@ -69,28 +69,31 @@ resolved() {
     done
 }
 
-mapfile -t wanted < <(listed | resolved)
 if $list_only; then
-    printf '%s\n' "${wanted[@]}"
+    for section in $sections; do listed "$section"; done | resolved
     exit 0
 fi
-missing=()
-for pkg in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 user_units() { find /etc/systemd/user -type l 2>/dev/null | sort; }
-units_before=$(user_units)
-echo "Installing: ${missing[*]}"
-apt_update
-$sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
-# What the packages enabled for every user's login is disabled again, link by link, so that
-# the units enabled are those of before (a package's later upgrade keeps them so).
-added=$(comm -13 <(echo "$units_before") <(user_units))
-if [ -n "$added" ]; then
-    echo "Leaving the user services of every login as they were; not enabled:" \
-        "$(echo "$added" | xargs -n 1 basename | sort -u | xargs)"
-    echo "$added" | xargs $sudo rm -f
-fi
+for section in $sections; do
+    mapfile -t wanted < <(listed "$section" | resolved)
+    missing=()
+    for pkg in "${wanted[@]}"; do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -gt 0 ] || continue
+    units_before=$(user_units)
+    echo "Installing: ${missing[*]}"
+    apt_update
+    $sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
+    [ "$section" = test ] || continue
+    # What the tests' packages enabled for every user's login is disabled again, link by
+    # link, so that the units enabled are those of before (and stay so on upgrades).
+    added=$(comm -13 <(echo "$units_before") <(user_units))
+    if [ -n "$added" ]; then
+        echo "Leaving the user services of every login as they were; not enabled:" \
+            "$(echo "$added" | xargs -n 1 basename | sort -u | xargs)"
+        echo "$added" | xargs $sudo rm -f
+    fi
+done
