@@ -123,7 +123,7 @@ in_root "$install_line" >"$scratch/install.log" 2>&1 || {
 step "in the chroot: make run, on an X server outside it"
 # What the timer's packages pull in on this root, by apt's own reckoning.
 run_packages=$(in_root "cd /root/zorabo && tools/setup.sh --list run | xargs")
-expected=$(in_root "apt-get install -s $run_packages" | sed -n 's/^Inst \([^ ]*\) .*/\1/p' | sort)
+expected=$(in_root "apt-get install -s $run_packages" | sed -n 's/^Inst \([^ ]*\) (.*/\1/p' | sort)
 [ -n "$expected" ] || fail "apt installs nothing for the timer's packages: $run_packages"
 before=$(installed)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -158,7 +158,7 @@ DISPLAY=:$display import -window root "$screenshot"
 timer=$(DISPLAY=:$display xdotool getwindowpid "$window")
 [ "$(readlink "/proc/$timer/exe")" = "$root/root/zorabo/build/app/zorabo" ] ||
     fail "the window is $(readlink "/proc/$timer/exe")'s, not the timer's that make run built"
-echo "   the timer's window $window is shown: $screenshot"
+step "the timer's window $window is shown: $screenshot"
 kill "$timer"
 wait "$make_run"
 [ -f "$root/root/zorabo/build/run/QX.INI" ] || fail "the timer ended without saving its settings"
