@@ -53,6 +53,9 @@ add_executable(e2e_test
     gui/window_managers_test.cpp
 )
 zorabo_pkg_check_modules(SESSION_MANAGEMENT IMPORTED_TARGET sm ice)
+# The Wayland tests ask the compositor whether it is up through its globals' lister:
+# wayland-info (wayland-utils) or, before Weston 11, weston-info.
+find_program(ZORABO_WAYLAND_INFO NAMES wayland-info weston-info)
 target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTest::gmock
     PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE
@@ -61,7 +64,8 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_CMAKE="${CMAKE_COMMAND}"
     ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
     ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins"
-    ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py")
+    ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py"
+    ZORABO_WAYLAND_INFO="${ZORABO_WAYLAND_INFO}")
 add_dependencies(e2e_test zorabo_scripted_input)
 # Each test runs an X server, a window manager and the program at once: two processors'
 # worth, so that a parallel run does not start more of them than the machine can drive.
