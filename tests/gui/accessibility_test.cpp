@@ -45,18 +45,20 @@ class Accessibility : public QtRuntimeTest {
     }
 };
 
-const char* roleName(QAccessible::Role role) {
+// The role on the accessibility bus that Qt's bridge gives a control of this role; -1 for
+// a role the form has no control of.
+int busRole(QAccessible::Role role) {
     switch (role) {
         case QAccessible::StaticText:
-            return "label";
+            return static_cast<int>(BusRole::Label);
         case QAccessible::EditableText:
-            return "text";
+            return static_cast<int>(BusRole::Text);
         case QAccessible::CheckBox:
-            return "check box";
+            return static_cast<int>(BusRole::CheckBox);
         case QAccessible::Button:
-            return "push button";
+            return static_cast<int>(BusRole::PushButton);
         default:
-            return "?";
+            return -1;
     }
 }
 
@@ -65,7 +67,7 @@ TEST_F(Accessibility, EveryControlIsNamedAndRelatedToItsCaption) {
         SCOPED_TRACE(expected.control);
         QAccessibleInterface* control = accessible(expected.control);
         ASSERT_NE(control, nullptr);
-        EXPECT_STREQ(roleName(control->role()), expected.role);
+        EXPECT_EQ(busRole(control->role()), static_cast<int>(expected.role));
         const QString shown = toQString(runtime.text(runtime.find(expected.control)));
         EXPECT_EQ(control->text(QAccessible::Name),
                   expected.name != nullptr ? QString::fromUtf8(expected.name) : shown);

@@ -3,8 +3,9 @@
 """What a screen reader sees of the timer's window, through the accessibility bus.
 
     atspi_probe.py tree                     one line a control of the form, in child order:
-                                            role, name, labelled-by and label-for (as child
-                                            indexes), actions, each separated by a tab
+                                            role (as AT-SPI numbers it), name, labelled-by
+                                            and label-for (as child indexes), actions, each
+                                            separated by a tab
     atspi_probe.py action INDEX NAME        does the control's action of that name
     atspi_probe.py set-text INDEX TEXT      sets an entry field's text
     atspi_probe.py text INDEX               prints the control's text
@@ -54,7 +55,7 @@ def main(args):
     command = args[0]
     if command == "tree":
         for control in controls:
-            print("\t".join([control.getRoleName(), control.name,
+            print("\t".join([str(int(control.getRole())), control.name,
                              indexes(control, pyatspi.RELATION_LABELLED_BY, controls),
                              indexes(control, pyatspi.RELATION_LABEL_FOR, controls),
                              actions(control)]))

@@ -106,7 +106,7 @@ TEST_F(ScreenReader, EveryControlIsNamedAndRelatedToItsCaption) {
         SCOPED_TRACE(expected.control);
         const std::vector<std::string> seen = split(lines[i], '\t');
         ASSERT_EQ(seen.size(), 5U) << lines[i];
-        EXPECT_EQ(seen[0], expected.role);
+        EXPECT_EQ(seen[0], std::to_string(static_cast<int>(expected.role)));
         if (expected.name != nullptr) {
             EXPECT_EQ(seen[1], expected.name);
         } else {
