@@ -8,6 +8,11 @@ add_test(NAME debian_package
 set_tests_properties(debian_package PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 1800 LABELS package PROCESSORS 4 ENVIRONMENT PACKAGE_JOBS=4)
 
+# The packages tools/setup.sh installs, as this Debian release names them.
+add_test(NAME setup_names_this_release
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/setup_names_test.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(setup_names_this_release PROPERTIES SKIP_RETURN_CODE 77 LABELS package)
+
 # The README's Quick start on a fresh minimal root of a Debian release made by debootstrap, in
 # a chroot: its install line, make run (the window shown on an X server of the test's own) and
 # make test. Takes many minutes and downloads every package the tests need, so it is there only

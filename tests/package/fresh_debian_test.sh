@@ -7,8 +7,10 @@
 # and `make test`. `make run` shows its window on an X server of the test's own outside the
 # root, whose socket is bound in; the window is taken a SCREENSHOT of and the timer ended,
 # and `make run` must have installed exactly what the timer's packages pull in, none of the
-# tests'. Takes many minutes and downloads every package. Exits 77 (skipped) where it is not
-# run as root, debootstrap or the X tools are not installed or the archive cannot be reached.
+# tests'. The tests' packages that `make test` adds must leave the user services every login
+# starts as they were. Takes many minutes and downloads every package. Exits 77 (skipped)
+# where it is not run as root, debootstrap or the X tools are not installed or the archive
+# cannot be reached.
 set -u
 source_tree=$(cd "$1" && pwd)
 scratch=$(realpath -m "$2")
@@ -174,9 +176,17 @@ echo "   make run installed $(echo "$added" | wc -l) packages for: $run_packages
 sizes "$scratch/make-run.log"
 
 step "in the chroot: make test"
+# The services every user's login starts: the tests' packages leave them as make run's were.
+user_units() { (cd "$root/etc/systemd/user" 2>/dev/null && find . -type l | sort); }
+units=$(user_units)
 in_root "cd /root/zorabo && make test JOBS=${FRESH_JOBS:-4}" >"$scratch/make-test.log" 2>&1
 status=$?
 sizes "$scratch/make-test.log"
+[ "$(user_units)" = "$units" ] || {
+    diff <(echo "$units") <(user_units)
+    fail "installing the tests' packages changed the services every login starts"
+}
+echo "   the services every login starts are those of before:" "$(echo "$units" | xargs)"
 tail -n 5 "$scratch/make-test.log"
 step "done"
 [ $status -eq 0 ] || fail "make test failed in a fresh Debian $release (log: $scratch/make-test.log)"
