@@ -61,7 +61,8 @@ packages=("$scratch"/deb/zorabo_*.deb)
 package=${packages[0]}
 
 echo "== lintian"
-lintian --fail-on error,warning "${changes[0]}" || fail "lintian reports errors or warnings"
+lintian --pedantic --info --fail-on error,warning,info,pedantic "${changes[0]}" ||
+    fail "lintian finds something in the package"
 
 # Every library the program links comes from a package it depends on; the form's fonts too.
 depends=$(dpkg-deb --field "$package" Depends)
