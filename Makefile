@@ -9,8 +9,8 @@ RUN_DIR := build/run
 FUZZ_SECONDS ?= 5
 # Where ctest writes what each test did; `make test` counts every test from these.
 RESULTS := test-results.xml
-# 12 or 13 adds the test of the Quick start on a fresh root of that Debian release (as root;
-# takes many minutes); OFF leaves it out.
+# 12, 13 or "12 13" adds the test of the Quick start on a fresh root of that Debian release
+# (as root; takes many minutes); OFF leaves it out.
 FRESH_DEBIAN ?= OFF
 
 .PHONY: run test fuzz setup setup-run app deb clean format
@@ -35,7 +35,7 @@ run: app
 
 # Every test, then the fuzz run, then one line counting the tests of both.
 test: setup
-	cmake --preset test -DZORABO_FRESH_DEBIAN_TEST=$(FRESH_DEBIAN)
+	cmake --preset test -DZORABO_FRESH_DEBIAN_TEST="$(FRESH_DEBIAN)"
 	cmake --build --preset test -j $(JOBS)
 	rm -f build/test/$(RESULTS) build/fuzz/$(RESULTS)
 	status=0; \

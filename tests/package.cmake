@@ -16,12 +16,13 @@ set_tests_properties(setup_names_this_release PROPERTIES SKIP_RETURN_CODE 77 LAB
 # The README's Quick start on a fresh minimal root of a Debian release made by debootstrap, in
 # a chroot: its install line, make run (the window shown on an X server of the test's own) and
 # make test. Takes many minutes and downloads every package the tests need, so it is there only
-# when asked, for one release or more: make test FRESH_DEBIAN=12, FRESH_DEBIAN=13. Skipped where
+# when asked, for one release or both: make test FRESH_DEBIAN=12, 13 or "12 13". Skipped where
 # not run as root or where debootstrap or the archive is missing.
 set(ZORABO_FRESH_DEBIAN_TEST OFF CACHE STRING
     "Debian releases to test the Quick start on, each on a fresh root (12, 13; slow), or OFF")
 if(ZORABO_FRESH_DEBIAN_TEST)
-    foreach(release IN LISTS ZORABO_FRESH_DEBIAN_TEST)
+    string(REPLACE " " ";" releases "${ZORABO_FRESH_DEBIAN_TEST}")
+    foreach(release IN LISTS releases)
         if(NOT release MATCHES "^(12|13)$")
             message(FATAL_ERROR
                 "ZORABO_FRESH_DEBIAN_TEST names Debian releases, 12 or 13, not ${release}")
