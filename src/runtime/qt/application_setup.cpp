@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 
 #include "desktop/stopwatch_icon.h"
+#include "runtime/qt/check_box_accessible.h"
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
 
@@ -16,6 +17,7 @@ void prepareApplication() {
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
     installEntryFieldAccessibility();
+    installCheckBoxAccessibility();
 }
 
 }  // namespace zorabo
