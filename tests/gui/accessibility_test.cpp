@@ -131,8 +131,13 @@ TEST_F(Accessibility, AReadOutIsReadInPlainDigitsWhereItShowsFullWidthOnes) {
 
 TEST_F(Accessibility, EveryWayAControlIsWorkedFromOutsideRaisesItsEventOnce) {
     showAndSettle();
+    // An action a screen reader finds among the control's own: it calls none by name alone.
     const auto action = [this](const char* control, const QString& name) {
-        return [this, control, name] { accessible(control)->actionInterface()->doAction(name); };
+        return [this, control, name] {
+            QAccessibleActionInterface* actions = accessible(control)->actionInterface();
+            EXPECT_TRUE(actions->actionNames().contains(name)) << name.toStdString();
+            actions->doAction(name);
+        };
     };
     const struct {
         const char* way;
@@ -147,6 +152,7 @@ TEST_F(Accessibility, EveryWayAControlIsWorkedFromOutsideRaisesItsEventOnce) {
          }},
         {"toggle", "CHECK1", action("CHECK1", QAccessibleActionInterface::toggleAction())},
         {"press", "CHECK1", action("CHECK1", QAccessibleActionInterface::pressAction())},
+        {"click", "CHECK1", action("CHECK1", QStringLiteral("Click"))},
         {"press", "BUTTON1", action("BUTTON1", QAccessibleActionInterface::pressAction())},
         {"press", "BUTTON3", action("BUTTON3", QAccessibleActionInterface::pressAction())},
     };
