@@ -83,8 +83,11 @@ set_tests_properties(no_desktop_session PROPERTIES
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid
     COMMAND desktop-file-validate ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.desktop)
+# Nothing but pedantic hints. AppStream before 1.0 (Debian 12) does not know the developer
+# element yet that 1.0 asks for: an unknown tag is only a hint here.
 add_test(NAME metainfo_is_valid
-    COMMAND appstreamcli validate --no-net ${PROJECT_SOURCE_DIR}/assets/org.zorabo.Zorabo.metainfo.xml)
+    COMMAND appstreamcli validate --no-net --strict --override=unknown-tag=pedantic
+        ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.metainfo.xml)
 set_tests_properties(desktop_entry_is_valid metainfo_is_valid PROPERTIES LABELS package)
 
 # A scripted input device that the Wayland tests load into the program, where the
