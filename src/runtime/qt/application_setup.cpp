@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include "desktop/stopwatch_icon.h"
+#include "runtime/qt/check_box_accessible.h"
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
 
@@ -26,6 +27,7 @@ void prepareApplication() {
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
     installEntryFieldAccessibility();
+    installCheckBoxAccessibility();
 }
 
 }  // namespace zorabo
