@@ -14,7 +14,7 @@ class WaylandSession {
   public:
     WaylandSession();  // throws std::runtime_error when it does not come up
 
-    // Whether the compositor and Qt's Wayland platform are installed.
+    // Whether the compositor, a lister of its globals and Qt's Wayland platform are installed.
     [[nodiscard]] static bool available();
     // WAYLAND_DISPLAY for a client: the compositor's socket, by its full path.
     [[nodiscard]] std::string display() const { return socket_; }
