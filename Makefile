@@ -11,7 +11,7 @@ RESULTS := test-results.xml
 # ON adds the test of the Quick start on a fresh Debian 12 root (as root; takes many minutes).
 FRESH_DEBIAN ?= OFF
 
-.PHONY: run test fuzz setup app deb clean format
+.PHONY: run test fuzz tsan setup app deb clean format
 
 setup:
 	@tools/setup.sh
@@ -41,6 +41,13 @@ fuzz: setup
 	cmake --preset fuzz -DZORABO_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS) --output-junit $(RESULTS)
+
+# The tests of the program's threads (the sound thread, the notification, the ends) under
+# ThreadSanitizer, in a build of their own; not part of `make test`.
+tsan: setup
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 # The Debian package, built by dpkg-buildpackage in a copy of the tree: build/deb/*.deb
 deb: setup
