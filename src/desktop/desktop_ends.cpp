@@ -44,7 +44,7 @@ extern "C" void onEndSignal(int /*signal*/) {
     handlersRunning.fetch_sub(1);
 }
 
-// Qt's X plugin (qxcb, as of Qt 6.4) ends the process itself when it finds its connection
+// Qt's X plugin (qxcb, Qt 6.4 to 6.8 alike) ends the process itself when it finds its connection
 // to the X server broken: it warns "The X11 connection broke (error N). Did the X11 server
 // die?" when its event processing sees the error and exits, and "The X11 connection broke:
 // REASON (code N)" from Xlib's I/O error handler before Xlib exits. That warning, on the main
