@@ -202,20 +202,24 @@ TEST_F(EventSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
 
 TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
     chime->playFromStart();
-    const int restartAfter = run(400);
+    run(400);
+    const int restartAt = nowMs();
     chime->playFromStart();
     recordOn(kLatencyMs + kChimeMs + 200);
 
     // Cut off and from the start again: the whole cue after the restart, which may take the
-    // latency. The server may leave a short gap between the two (PipeWire, under load).
+    // latency, by the recording's own clock (the first cue's latency may have been longer).
+    // The server may leave a short gap between the two (PipeWire, under load).
     const auto found = heard();
     ASSERT_TRUE(found.size() == 1 || found.size() == 2) << describe(found);
-    const int endMs = found.back().endMs - found.front().startMs;
-    EXPECT_GE(endMs, restartAfter + kChimeMs - kToleranceMs) << describe(found);
-    EXPECT_LE(endMs, restartAfter + kChimeMs + kLatencyMs) << describe(found);
+    SCOPED_TRACE("restarted at " + std::to_string(restartAt) + " ms, heard " + describe(found));
+    EXPECT_LT(found.front().startMs, restartAt);
+    EXPECT_GE(found.back().endMs, restartAt + kChimeMs - kToleranceMs);
+    EXPECT_LE(found.back().endMs,
+              restartAt + kRecorderLagMs + kLatencyMs + kChimeMs + kToleranceMs);
     if (found.size() == 2) {
-        EXPECT_LT(found[1].startMs - found[0].endMs, kLatencyMs) << describe(found);
-        EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs) << describe(found);
+        EXPECT_LT(found[1].startMs - found[0].endMs, kLatencyMs);
+        EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs);
     }
 }
 
