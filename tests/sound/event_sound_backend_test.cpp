@@ -236,18 +236,26 @@ TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {
 
 TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
     chime->playFromStart();
-    const int stoppedAfter = run(300);
+    run(300);
+    const int stoppedAt = nowMs();
     chime->stop();
     run(600);
     chime->playFromStart();
-    const int closedAfter = run(200);
+    run(200);
+    const int closedAt = nowMs();
     chime.reset();
     recordOn(kLatencyMs + kChimeMs);
 
+    // Each falls silent where it was stopped or closed, by the recording's clock, which may
+    // take the latency: long before its own end.
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
-    EXPECT_NEAR(found[0].lengthMs(), stoppedAfter, kToleranceMs) << describe(found);
-    EXPECT_NEAR(found[1].lengthMs(), closedAfter, kToleranceMs) << describe(found);
+    SCOPED_TRACE("stopped at " + std::to_string(stoppedAt) + " ms, closed at " +
+                 std::to_string(closedAt) + " ms, heard " + describe(found));
+    EXPECT_GE(found[0].endMs, stoppedAt - kRecorderLagMs);
+    EXPECT_LE(found[0].endMs, stoppedAt + kLatencyMs);
+    EXPECT_GE(found[1].endMs, closedAt - kRecorderLagMs);
+    EXPECT_LE(found[1].endMs, closedAt + kLatencyMs);
 }
 
 // A timer that ends while its cue plays (Ctrl+Q at a page turn) leaves the server well: it
