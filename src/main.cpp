@@ -17,18 +17,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     zorabo::prepareEnvironment();
-    QApplication application(argc, argv);
-    zorabo::prepareApplication();
-    zorabo::FolderTimerLock folderLock;  // one timer per working folder
+    // One timer per working folder. A later start ends before Qt takes the launcher's
+    // startup id from the environment: the first timer ends that launch.
+    zorabo::FolderTimerLock folderLock;
     if (!folderLock.first()) {
         return 0;
     }
+    QApplication application(argc, argv);
+    zorabo::prepareApplication();
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path folder = std::filesystem::current_path();
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
-    folderLock.whenAsked([&runtime] { runtime.bringToFront(); });
+    folderLock.whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
+        runtime.bringToFront(token, std::move(answer));
+    });
     return zorabo::runProgram(runtime, folder);
 }

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/x11_activation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace zorabo {
+
+namespace {
+// A startup-notification message goes in pieces of 20 bytes, the first under its own type.
+constexpr std::size_t kPiece = 20;
+// _NET_ACTIVE_WINDOW's source indication of a pager or task list: a user's own request.
+constexpr std::uint32_t kFromTheUser = 2;
+
+// xcb's replies are the caller's to free.
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
+    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> reply(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Sends the message to the root window, from a window of the sender's own.
+void sendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_window_t from,
+                        const std::string& message) {
+    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    // The message's closing NUL goes with it.
+    const std::size_t length = message.size() + 1;
+    for (std::size_t sent = 0; sent < length; sent += kPiece) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = from;
+        event.type = sent == 0 ? begin : more;
+        std::memcpy(event.data.data8, message.c_str() + sent, std::min(kPiece, length - sent));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+}
+}  // namespace
+
+std::optional<std::uint32_t> startupTime(std::string_view startupId) {
+    const auto at = startupId.rfind("_TIME");
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view digits = startupId.substr(at + 5);
+    std::uint32_t time = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+std::string startupRemoveMessage(std::string_view startupId) {
+    const bool quoted = startupId.empty() || startupId.find_first_of(" \"\\") != std::string::npos;
+    std::string value;
+    for (const char c : startupId) {
+        if (c == '"' || c == '\\') {
+            value += '\\';
+        }
+        value += c;
+    }
+    return "remove: ID=" + (quoted ? '"' + value + '"' : value);
+}
+
+void endStartup(std::string_view startupId) {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (; screenNumber > 0 && screen.rem > 1; --screenNumber) {
+            xcb_screen_next(&screen);
+        }
+        const xcb_window_t root = screen.data->root;
+        const xcb_window_t from = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, from, root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        sendStartupMessage(connection, root, from, startupRemoveMessage(startupId));
+        xcb_destroy_window(connection, from);
+        xcb_flush(connection);
+    }
+    xcb_disconnect(connection);
+}
+
+void requestActivation(xcb_connection_t* connection, xcb_window_t window, std::uint32_t time) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = kFromTheUser;
+    event.data.data32[1] = time;
+    xcb_send_event(connection, 0, rootOf(connection, window),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+}  // namespace zorabo
