@@ -6,6 +6,7 @@
 #include "desktop/desktop_ends.h"
 #include "desktop/event_sound_backend.h"
 #include "desktop/folder_timer_lock.h"
+#include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/qt_forms_runtime.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (!folderLock.first()) {
         return 0;
     }
+    zorabo::quietRuntimeFolderWarnings();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
     const std::filesystem::path programFolder =

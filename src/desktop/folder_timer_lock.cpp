@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "desktop/runtime_folder.h"
 #include "desktop/x11_activation.h"
 
 namespace zorabo {
@@ -46,19 +47,6 @@ constexpr char answerByte(Raised raised) {
             break;
     }
     return '-';
-}
-
-// The user's runtime folder, where it is one a socket can be made in: a folder of the
-// user's own. Read without QStandardPaths, which warns about what it finds amiss.
-std::optional<std::string> runtimeFolder() {
-    const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    struct stat status {};
-    if (folder == nullptr || folder[0] != '/' || ::stat(folder, &status) != 0 ||
-        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
-        ::access(folder, W_OK | X_OK) != 0) {
-        return std::nullopt;
-    }
-    return folder;
 }
 
 // The socket's address for the folder; nullopt without a runtime folder or where its path
