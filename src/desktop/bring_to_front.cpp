@@ -2,10 +2,10 @@
 #include "desktop/bring_to_front.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
-#include <memory>
 
 #include "desktop/x11_activation.h"
 
@@ -15,28 +15,39 @@ namespace {
 // How long the window manager has to make the window active before it is flagged.
 constexpr int kActivationBoundMs = 3000;
 
-// Waits for the window to become the active one, up to the bound; then tells `done`.
-// Lives as a child of the window, so that it is gone, uncalled, with it.
+// How often it looks meanwhile.
+constexpr int kLookEveryMs = 50;
+
+// Whether the window is the active one: as the X11 window manager says, else as Qt knows.
+bool active(QWidget& window) {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        return isActive(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+    }
+    return window.isActiveWindow();
+}
+
+// Waits for the window to become the active one, up to the bound, flags it for attention
+// where it has not, and tells `done`. Lives as a child of the window, so that it is gone,
+// uncalled, with it.
 void awaitActivation(QWidget& window, std::function<void(Raised)> done) {
-    auto* watch = new QObject(&window);
-    auto finish = [watch, &window, done = std::move(done)](bool timedOut) {
-        const bool active = window.isActiveWindow();
-        if (!active && !timedOut) {
+    auto* look = new QTimer(&window);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(look, &QTimer::timeout, [look, waited, &window, done = std::move(done)] {
+        const bool isActive = active(window);
+        if (!isActive && !waited.hasExpired(kActivationBoundMs)) {
             return;
         }
-        if (!active) {
+        look->stop();
+        look->deleteLater();
+        if (!isActive) {
             QApplication::alert(&window);
         }
         if (done) {
-            done(active ? Raised::Active : Raised::Attention);
+            done(isActive ? Raised::Active : Raised::Attention);
         }
-        watch->disconnect();
-        watch->deleteLater();
-    };
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch,
-                     [finish] { finish(false); });
-    QTimer::singleShot(kActivationBoundMs, watch, [finish] { finish(true); });
-    finish(false);
+    });
+    look->start(kLookEveryMs);
 }
 }  // namespace
 

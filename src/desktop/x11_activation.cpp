@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kPiece = 20;
 // _NET_ACTIVE_WINDOW's source indication of a pager or task list: a user's own request.
 constexpr std::uint32_t kFromTheUser = 2;
+// _NET_WM_DESKTOP of a window shown on every workspace.
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 
 // xcb's replies are the caller's to free.
 struct FreeReply {
@@ -32,6 +34,34 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
     const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> reply(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The first 32-bit value of a window's property, if it has one.
+std::optional<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t name) {
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, XCB_ATOM_ANY, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+    return value;
+}
+
+// A window manager's client message about `window`, sent to the root as EWMH has it.
+void askWindowManager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                      xcb_atom_t type, std::uint32_t first, std::uint32_t second) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
 }
 
 // Sends the message to the root window, from a window of the sender's own.
@@ -100,17 +130,24 @@ void endStartup(std::string_view startupId) {
 }
 
 void requestActivation(xcb_connection_t* connection, xcb_window_t window, std::uint32_t time) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = kFromTheUser;
-    event.data.data32[1] = time;
-    xcb_send_event(connection, 0, rootOf(connection, window),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
+    const xcb_window_t root = rootOf(connection, window);
+    // Some window managers (openbox) activate a window on another workspace only by going
+    // there; the reader is to find it on the workspace they are on.
+    const xcb_atom_t onDesktop = atom(connection, "_NET_WM_DESKTOP");
+    const std::optional<std::uint32_t> shown =
+        property(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
+    const std::optional<std::uint32_t> desktop = property(connection, window, onDesktop);
+    if (shown && desktop && *desktop != *shown && *desktop != kAllDesktops) {
+        askWindowManager(connection, root, window, onDesktop, *shown, kFromTheUser);
+    }
+    askWindowManager(connection, root, window, atom(connection, "_NET_ACTIVE_WINDOW"), kFromTheUser,
+                     time);
     xcb_flush(connection);
+}
+
+bool isActive(xcb_connection_t* connection, xcb_window_t window) {
+    return property(connection, rootOf(connection, window),
+                    atom(connection, "_NET_ACTIVE_WINDOW")) == window;
 }
 
 }  // namespace zorabo

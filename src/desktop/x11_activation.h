@@ -24,9 +24,12 @@ namespace zorabo {
 // connection of its own; nothing where there is none.
 void endStartup(std::string_view startupId);
 
-// Asks the window manager to activate `window` as a click in the task list does (source
-// indication 2: a user's action), with the time of that action; XCB_CURRENT_TIME where
-// it is not known.
+// Asks the window manager to bring `window` to the workspace shown, where it is on another,
+// and to activate it there, as a click in the task list does (source indication 2: a
+// user's action), with the time of that action; XCB_CURRENT_TIME where it is not known.
 void requestActivation(xcb_connection_t* connection, xcb_window_t window, std::uint32_t time);
+
+// Whether the window manager has made `window` the active one.
+[[nodiscard]] bool isActive(xcb_connection_t* connection, xcb_window_t window);
 
 }  // namespace zorabo
