@@ -124,7 +124,9 @@ void endStartup(std::string_view startupId) {
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         sendStartupMessage(connection, root, from, startupRemoveMessage(startupId));
         xcb_destroy_window(connection, from);
-        xcb_flush(connection);
+        // A server that a window manager has grabbed may drop what a client that has gone
+        // sent: the connection stays until the server has answered.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     xcb_disconnect(connection);
 }

@@ -94,7 +94,7 @@ TEST_P(UnderWindowManager, ASecondStartBringsTheWindowFromAnotherWorkspace) {
         .folder = timer->folder().string(),
         .errorFile = said.string()});
     EXPECT_EQ(second.waitForExit(milliseconds(15000)), std::optional<int>(0));
-    EXPECT_EQ(launcher.next(milliseconds(5000)), "remove: ID=" + startupId);
+    EXPECT_EQ(launcher.next(milliseconds(5000)), "remove: ID=" + startupId) << timer->errorOutput();
     std::ifstream in(said);
     std::string line;
     std::getline(in, line);
