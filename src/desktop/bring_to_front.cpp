@@ -73,7 +73,9 @@ void bringToFront(QWidget& window, const QString& activationToken,
         requestActivation(x11->connection(), static_cast<xcb_window_t>(window.winId()),
                           startupTime(token).value_or(XCB_CURRENT_TIME));
     } else {
-        // Qt's Wayland platform hands the token to the compositor with the request.
+        // Qt offers no call that takes a token; its Wayland platform (Qt 6.4 to 6.8) hands
+        // the one in XDG_ACTIVATION_TOKEN to the compositor with the request, xdg-activation's
+        // own way, and takes it out of the environment.
         if (!token.empty()) {
             qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
         }
