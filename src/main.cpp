@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     if (!folderLock.first()) {
         return 0;
     }
+    zorabo::prepareLocale();
     zorabo::quietRuntimeFolderWarnings();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
