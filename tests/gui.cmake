@@ -24,6 +24,7 @@ add_executable(qt_runtime_test
     gui/screen_units_test.cpp
     gui/stopwatch_icon_test.cpp
     gui/wall_clock_trigger_test.cpp
+    gui/x11_activation_test.cpp
 )
 target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
 target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui Qt6::Test GTest::gtest GTest::gmock)

@@ -387,13 +387,16 @@ void QtFormsRuntime::endFromOutside() {
     }
 }
 
-void QtFormsRuntime::bringToFront() {
+void QtFormsRuntime::bringToFront(const QString& activationToken,
+                                  std::function<void(Raised)> done) {
     QWidget* shown = QApplication::activeModalWidget();
     if (shown == nullptr) {
         shown = form_.get();
     }
-    if (shown != nullptr && shown->isVisible()) {
-        zorabo::bringToFront(*shown);
+    if (shown != nullptr) {
+        zorabo::bringToFront(*shown, activationToken, std::move(done));
+    } else if (done) {
+        done(Raised::Hidden);
     }
 }
 
