@@ -26,7 +26,8 @@ add_executable(qt_runtime_test
     gui/wall_clock_trigger_test.cpp
     gui/x11_activation_test.cpp
 )
-target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
+target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime
+    ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)

@@ -52,6 +52,14 @@ TEST_P(OnAScaledScreen, TheFormScalesAsOneAndAnUnmovedWindowSavesWhatItRead) {
     EXPECT_LE(std::abs(width - 297 * scale.factor), 1) << width;
     EXPECT_LE(std::abs(height - 425 * scale.factor), 1) << height;
     // An odd screen pixel may lie between two of Qt's: the frame goes to the nearest.
+    // Below a factor of 1 the program moves its framed window once more after it was
+    // activated; that move may land a little later, so the corner is awaited before it is
+    // checked.
+    const auto putThere = [this] {
+        const auto [left, top] = timer->frameCorner();
+        return std::abs(left - 201) <= 1 && std::abs(top - 51) <= 1;
+    };
+    static_cast<void>(eventually(putThere, milliseconds(5000)));
     const auto [left, top] = timer->frameCorner();
     EXPECT_LE(std::abs(left - 201), 1) << left;
     EXPECT_LE(std::abs(top - 51), 1) << top;

@@ -73,11 +73,6 @@ bool XSession::available(const std::string& windowManager) {
 }
 
 XSession::XSession(const std::string& windowManager) {
-    char folder[] = "/tmp/zorabo-x-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    runtimeFolder_ = folder;
     startServer();
     // The first key a test sends switches the server's keyboard over to the test input
     // device, and a window manager reloads all its key bindings on that change: a key that
@@ -198,8 +193,6 @@ XSession::~XSession() {
     windowManager_.reset();
     bus_.reset();
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeFolder_, ignored);
 }
 
 std::vector<std::string> XSession::environment() const {

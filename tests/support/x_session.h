@@ -55,7 +55,8 @@ class XSession {
     void startServer();
     void startWindowManager(const std::string& name);
 
-    std::string runtimeFolder_;
+    ScratchFolder folder_{"zorabo-x"};  // outlives everything that runs in it
+    std::string runtimeFolder_ = folder_.path().string();
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<SessionBus> bus_;  // for a window manager that keeps its settings there
