@@ -30,13 +30,17 @@ target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)
 
-# The form drawn on a screen scaled to twice the size.
+# The form's texts drawn on a screen scaled to twice the size.
 add_test(NAME FormFit.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormFit.*)
 set_tests_properties(FormFit.AtScale2 PROPERTIES
     ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
-add_test(NAME FormColours.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormColours.*)
-set_tests_properties(FormColours.AtScale2 PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
+# The form's colours at scales below and above 1.
+foreach(scale 0.5 0.75 2)
+    string(REPLACE "." "_" name ${scale})
+    add_test(NAME FormColours.AtScale${name} COMMAND qt_runtime_test --gtest_filter=FormColours.*)
+    set_tests_properties(FormColours.AtScale${name} PROPERTIES
+        ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=${scale}" TIMEOUT 60 LABELS qt)
+endforeach()
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test

@@ -20,6 +20,7 @@
 
 #include "desktop/bring_to_front.h"
 #include "runtime/error_report.h"
+#include "runtime/qt/below_one_scale.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
@@ -107,6 +108,7 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
     for (const Caption& caption : form.captions) {
         captionControl(*widget(find(caption.label)), *widget(find(caption.control)));
     }
+    drawControlsAtAnyScale(*form_);
 }
 
 QWidget* QtFormsRuntime::widget(ControlRef ref) const {
