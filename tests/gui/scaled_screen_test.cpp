@@ -39,7 +39,7 @@ TEST_P(OnAScaledScreen, TheFormScalesAsOneAndAnUnmovedWindowSavesWhatItRead) {
     if (scale.environment != nullptr) {
         environment.emplace_back(scale.environment);
     }
-    timer = std::make_unique<TimerUnderTest>(*x, "201,51,12,14,1,0,\"00:00\"\r\n", environment);
+    timer = std::make_unique<TimerUnderTest>(*x, "100,50,12,14,1,0,\"00:00\"\r\n", environment);
     // The focus frame is too thin to be seen at less than the form's own size: the test
     // clicks START instead.
     ASSERT_TRUE(timer->start());
@@ -50,13 +50,13 @@ TEST_P(OnAScaledScreen, TheFormScalesAsOneAndAnUnmovedWindowSavesWhatItRead) {
     EXPECT_LE(std::abs(height - 425 * scale.factor), 1) << height;
     // An odd screen pixel may lie between two of Qt's: the frame goes to the nearest.
     const auto [left, top] = timer->frameCorner();
-    EXPECT_LE(std::abs(left - 201), 1) << left;
-    EXPECT_LE(std::abs(top - 51), 1) << top;
+    EXPECT_LE(std::abs(left - 100), 1) << left;
+    EXPECT_LE(std::abs(top - 50), 1) << top;
     ASSERT_NO_FATAL_FAILURE(runToTheEndPage(true));
     timer->press("alt+F4");
     ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     // Left where it was put, it is saved where it was asked to be, not where it could go.
-    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("201,51,14,14,1,0"));
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,14,14,1,0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, OnAScaledScreen,

@@ -260,7 +260,7 @@ QPoint QtFormsRuntime::formPosition() const {
     if (placement_ && form_->pos() == placement_->logical) {
         return placement_->screenPixels;
     }
-    return toScreenPixels(form_->pos(), screenAreas());
+    return frameInScreenPixels(*form_, screenAreas());
 }
 
 int QtFormsRuntime::formLeft() const {
@@ -285,9 +285,9 @@ void QtFormsRuntime::showForm() {
         throwIfEnding();
     }
     // Qt 6.4 on X puts the client area, not the frame, where the form was asked to be when
-    // the scale factor is below 1: once framed, the form is moved there once more.
-    if (placement_ && form_->pos() != placement_->logical) {
-        form_->move(placement_->logical);
+    // the scale factor is below 1: once framed, the form is placed there once more.
+    if (placement_) {
+        placeFrame(*form_, placement_->screenPixels, placement_->logical, screenAreas());
     }
 }
 
