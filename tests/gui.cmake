@@ -52,6 +52,7 @@ add_executable(e2e_test
     gui/scaled_screen_test.cpp
     gui/screen_reader_test.cpp
     gui/session_manager.cpp
+    gui/unreachable_display_test.cpp
     gui/wayland_session.cpp
     gui/wayland_test.cpp
     gui/window_managers_test.cpp
@@ -71,14 +72,6 @@ add_dependencies(e2e_test zorabo_scripted_input)
 # worth, so that a parallel run does not start more of them than the machine can drive.
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120 LABELS e2e PROCESSORS 2)
-
-# Started where there is no desktop session at all.
-add_test(NAME no_desktop_session
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zorabo>
-        -DFOLDER=${CMAKE_BINARY_DIR}/no-desktop-session
-        -P ${CMAKE_CURRENT_LIST_DIR}/gui/no_desktop_session.cmake)
-set_tests_properties(no_desktop_session PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment}" LABELS qt)
 
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid
