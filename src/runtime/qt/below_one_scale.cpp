@@ -9,32 +9,32 @@ namespace zorabo {
 
 namespace {
 
-// The form drawn again, scaled down, over its controls.
+// The window drawn again, scaled down, over its controls.
 class ScaledDownView : public QWidget {
   public:
-    explicit ScaledDownView(QWidget& form) : QWidget(&form), form_(form) {
+    explicit ScaledDownView(QWidget& window) : QWidget(&window), window_(window) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        setGeometry(form.rect());
-        form.installEventFilter(this);
+        setGeometry(window.rect());
+        window.installEventFilter(this);
         raise();
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &form_ && event->type() == QEvent::Resize) {
-            setGeometry(form_.rect());
+        if (watched == &window_ && event->type() == QEvent::Resize) {
+            setGeometry(window_.rect());
         }
         return QWidget::eventFilter(watched, event);
     }
 
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        // The painter draws in device pixels here: the view is at the form's corner.
+        // The painter draws in device pixels here: the view is at the window's corner.
         const qreal ratio = devicePixelRatioF();
         painter.scale(ratio, ratio);
-        painter.fillRect(event->rect(), form_.palette().brush(form_.backgroundRole()));
-        for (QWidget* control : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        painter.fillRect(event->rect(), window_.palette().brush(window_.backgroundRole()));
+        for (QWidget* control : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (control == this || control->isHidden()) {
                 continue;
             }
@@ -47,14 +47,14 @@ class ScaledDownView : public QWidget {
     }
 
   private:
-    QWidget& form_;
+    QWidget& window_;
 };
 
 }  // namespace
 
-void drawControlsAtAnyScale(QWidget& form) {
-    if (form.devicePixelRatioF() < 1) {
-        new ScaledDownView(form);
+void drawControlsAtAnyScale(QWidget& window) {
+    if (window.devicePixelRatioF() < 1) {
+        new ScaledDownView(window);
     }
 }
 

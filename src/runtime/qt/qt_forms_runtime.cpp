@@ -432,6 +432,7 @@ void QtFormsRuntime::presentErrorReport(const std::string& report) {
     const QString caption = form_ ? form_->windowTitle() : QCoreApplication::applicationName();
     QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
                     form_ && form_->isVisible() ? form_.get() : nullptr);
+    drawControlsAtAnyScale(box);
     box.exec();
 }
 
