@@ -2,6 +2,7 @@
 #include "runtime/qt/below_one_scale.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -50,10 +51,21 @@ class ScaledDownView : public QWidget {
     QWidget& window_;
 };
 
+// Qt 6.4's painter takes a ratio below 1 for 1; later ones draw at it.
+bool painterDrawsBelowOne() {
+    static const bool draws = [] {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        probe.setDevicePixelRatio(0.5);
+        const QPainter painter(&probe);
+        return painter.deviceTransform().m11() < 1;
+    }();
+    return draws;
+}
+
 }  // namespace
 
 void drawControlsAtAnyScale(QWidget& window) {
-    if (window.devicePixelRatioF() < 1) {
+    if (window.devicePixelRatioF() < 1 && !painterDrawsBelowOne()) {
         new ScaledDownView(window);
     }
 }
