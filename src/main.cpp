@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     zorabo::prepareEnvironment();
+    zorabo::prepareLocale();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
     zorabo::FolderTimerLock folderLock;  // one timer per working folder
