@@ -28,7 +28,7 @@ class SessionBus {
 };
 
 // An X server of the test's own on a free display, with a window manager on it: "openbox"
-// or "xfwm4".
+// or "xfwm4" (which keeps windows from stealing the focus here), with four workspaces.
 class XSession {
   public:
     // The window manager by name ("openbox"). Throws std::runtime_error when the server or
