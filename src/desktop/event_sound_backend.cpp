@@ -88,7 +88,7 @@ struct SoundRequest {
 // The connection to the sound server, made when a sound is opened or played and made anew
 // when the server has gone away since. Each sound's samples are put in the server's cache
 // on every new connection (a server that has come back has an empty cache), so that a cue is
-// a single play request by the samples' name.
+// played by the samples' name, and carries none of them.
 class ServerConnection {
   public:
     explicit ServerConnection(std::string applicationId)

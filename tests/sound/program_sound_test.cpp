@@ -378,9 +378,23 @@ TEST_P(LongReadings, NoCueThatFellDueInAStallIsHeardWhenTheServerGoesOn) {
     // The page cues fall due every two seconds from the first one heard.
     int dueMs = run.cuesSince(run.startAt).front().atMs;
     const auto atMs = [&](int ms) { return run.startedAt + std::chrono::milliseconds(ms); };
+    std::size_t lastCueFrom = run.startAt;
     for (int stall = 0; stall < kStalls; ++stall) {
         std::this_thread::sleep_until(atMs(dueMs + 500));
+        // The recorder lags behind the server on a busy machine: the last cue has ended in
+        // the recording before the stall begins, so that what is heard after it came later.
+        ASSERT_TRUE(eventually(
+            [&] {
+                const std::vector<std::int16_t> recorded = run.recording->since(lastCueFrom);
+                const std::vector<Burst> found = bursts(recorded, SinkRecording::kRate);
+                const auto recordedMs =
+                    static_cast<int>(recorded.size() * 1000 / SinkRecording::kRate);
+                return !found.empty() && recordedMs - found.back().endMs >= 100;
+            },
+            10s))
+            << "stall " << stall << ": the last cue does not end in the recording";
         const std::size_t stalledAt = run.recording->position();
+        lastCueFrom = stalledAt;
         run.sound->freeze();
         std::this_thread::sleep_until(atMs(dueMs + 5500));
         run.sound->thaw();
