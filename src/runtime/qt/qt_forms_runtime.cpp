@@ -53,9 +53,9 @@ QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
       jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
       minutes_(clock, [this] { tickWallClock(); }),
       notice_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
-              [this] {
+              [this](const QString& activationToken) {
                   if (!closed()) {
-                      bringToFront();
+                      bringToFront(activationToken);
                   }
               }),
       awake_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
@@ -404,7 +404,7 @@ void QtFormsRuntime::endFromOutside() {
     }
 }
 
-void QtFormsRuntime::bringToFront() {
+void QtFormsRuntime::bringToFront([[maybe_unused]] const QString& activationToken) {
     QWidget* shown = QApplication::activeModalWidget();
     if (shown == nullptr) {
         shown = form_.get();

@@ -59,7 +59,8 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
 
     // Another start of the timer asks for it: the form (or the error report on show) comes
     // to the front and becomes the active window. Nothing before it is shown.
-    void bringToFront();
+    // `activationToken` is the one the desktop gave for the request, where it gave one.
+    void bringToFront(const QString& activationToken = {});
 
     // The window itself, for tests and screenshots; null before load().
     [[nodiscard]] FormWindow* window() const { return form_.get(); }
