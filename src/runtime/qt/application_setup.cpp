@@ -2,9 +2,13 @@
 #include "runtime/qt/application_setup.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStyleFactory>
+#include <cstdio>
 
 #include "desktop/stopwatch_icon.h"
+#include "errors/runtime_error.h"
+#include "runtime/error_report.h"
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
 
@@ -16,6 +20,20 @@ void prepareApplication() {
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
     installEntryFieldAccessibility();
+}
+
+void showErrorReportDialog(const QString& caption, const std::string& report, QWidget* parent) {
+    QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+int reportStartFailure(const QString& caption, const QString& failure) {
+    const std::string report = errorReportText(
+        RuntimeError(error_number::kFileAccess, failure.toStdString(), "作業フォルダ"));
+    std::fprintf(stderr, "%s\n", report.c_str());
+    showErrorReportDialog(caption, report, nullptr);
+    return 1;
 }
 
 }  // namespace zorabo

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRegion>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -20,6 +19,7 @@
 
 #include "desktop/bring_to_front.h"
 #include "runtime/error_report.h"
+#include "runtime/qt/application_setup.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
@@ -446,10 +446,8 @@ void QtFormsRuntime::stopTimers() {
 }
 
 void QtFormsRuntime::presentErrorReport(const std::string& report) {
-    const QString caption = form_ ? form_->windowTitle() : QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
-                    form_ && form_->isVisible() ? form_.get() : nullptr);
-    box.exec();
+    showErrorReportDialog(form_ ? form_->windowTitle() : QCoreApplication::applicationName(),
+                          report, form_ && form_->isVisible() ? form_.get() : nullptr);
 }
 
 }  // namespace zorabo
