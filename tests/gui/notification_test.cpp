@@ -195,6 +195,7 @@ TEST_F(NoNotificationService, TheRunsEndAsEverAndTheProgramSaysSoOnce) {
     expectEnded(0);
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
     expectSaidOnce(timer->errorOutput(), "notification");
+    expectSaidOnce(timer->errorOutput(), "stay awake");
 }
 
 }  // namespace
