@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: `make run` starts the timer, `make test` runs every test. Both first install
-# whatever is missing (tools/setup.sh) and build into build/.
+# whatever of theirs is missing (tools/setup.sh: the timer's packages for the one, the tests'
+# too for the other) and build into build/.
 # The builds are the presets of CMakePresets.json, each in its folder under build/.
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
@@ -8,15 +9,21 @@ RUN_DIR := build/run
 FUZZ_SECONDS ?= 5
 # Where ctest writes what each test did; `make test` counts every test from these.
 RESULTS := test-results.xml
-# ON adds the test of the Quick start on a fresh Debian 12 root (as root; takes many minutes).
+# 12, 13 or "12 13" adds the test of the Quick start on a fresh root of that Debian release
+# (as root; takes many minutes); OFF leaves it out.
 FRESH_DEBIAN ?= OFF
 
-.PHONY: run test fuzz setup app deb clean format
+.PHONY: run test fuzz setup setup-run app deb clean format
 
+# What building and running the timer need.
+setup-run:
+	@tools/setup.sh run
+
+# That and everything the tests, the fuzz targets and the package build use.
 setup:
-	@tools/setup.sh
+	@tools/setup.sh test
 
-app: setup
+app: setup-run
 	cmake --preset app
 	cmake --build --preset app -j $(JOBS)
 
@@ -28,7 +35,7 @@ run: app
 
 # Every test, then the fuzz run, then one line counting the tests of both.
 test: setup
-	cmake --preset test -DZORABO_FRESH_DEBIAN_TEST=$(FRESH_DEBIAN)
+	cmake --preset test -DZORABO_FRESH_DEBIAN_TEST="$(FRESH_DEBIAN)"
 	cmake --build --preset test -j $(JOBS)
 	rm -f build/test/$(RESULTS) build/fuzz/$(RESULTS)
 	status=0; \

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     zorabo::prepareEnvironment();
+    zorabo::prepareLocale();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
     // The desktop menu's launcher found no folder to start the timer in.

@@ -54,6 +54,9 @@ add_executable(e2e_test
     gui/window_managers_test.cpp
 )
 zorabo_pkg_check_modules(SESSION_MANAGEMENT IMPORTED_TARGET sm ice)
+# The Wayland tests ask the compositor whether it is up through its globals' lister:
+# wayland-info (wayland-utils) or, before Weston 11, weston-info.
+find_program(ZORABO_WAYLAND_INFO NAMES wayland-info weston-info)
 target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTest::gmock
     PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE
@@ -62,7 +65,8 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_CMAKE="${CMAKE_COMMAND}"
     ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
     ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins"
-    ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py")
+    ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py"
+    ZORABO_WAYLAND_INFO="${ZORABO_WAYLAND_INFO}")
 add_dependencies(e2e_test zorabo_scripted_input)
 # Each test runs an X server, a window manager and the program at once: two processors'
 # worth, so that a parallel run does not start more of them than the machine can drive.
@@ -80,8 +84,11 @@ set_tests_properties(no_desktop_session PROPERTIES
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid
     COMMAND desktop-file-validate ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.desktop)
+# Nothing but pedantic hints. AppStream before 1.0 (Debian 12) does not know the developer
+# element yet that 1.0 asks for: an unknown tag is only a hint here.
 add_test(NAME metainfo_is_valid
-    COMMAND appstreamcli validate --no-net ${PROJECT_SOURCE_DIR}/assets/org.zorabo.Zorabo.metainfo.xml)
+    COMMAND appstreamcli validate --no-net --strict --override=unknown-tag=pedantic
+        ${CMAKE_BINARY_DIR}/org.zorabo.Zorabo.metainfo.xml)
 set_tests_properties(desktop_entry_is_valid metainfo_is_valid PROPERTIES LABELS package)
 
 # A scripted input device that the Wayland tests load into the program, where the

@@ -11,8 +11,10 @@
 #include <QThread>
 #include <QWindow>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace zorabo {
@@ -21,20 +23,28 @@ namespace {
 constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 
 // What the signal handler and the message handler need; set while a DesktopEnds lives.
-int signalPipe = -1;
+std::atomic<int> signalPipe{-1};
 EndableProgram* watchedProgram = nullptr;
 bool onX = false;
 QtMessageHandler qtMessages = nullptr;
+// Handlers that have started and not yet returned, on any thread: the pipe is closed only
+// when none of them can still write to its number.
+std::atomic<int> handlersRunning{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
 
 extern "C" void onEndSignal(int /*signal*/) {
+    handlersRunning.fetch_add(1);
     const int saved = errno;
-    const char byte = 1;
-    // A write that fails finds the pipe full: a wake-up is waiting in it already.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
+    if (const int pipe = signalPipe.load(); pipe >= 0) {
+        const char byte = 1;
+        // A write that fails finds the pipe full: a wake-up is waiting in it already.
+        [[maybe_unused]] const ssize_t written = ::write(pipe, &byte, 1);
+    }
     errno = saved;
+    handlersRunning.fetch_sub(1);
 }
 
-// Qt's X plugin (qxcb, as of Qt 6.4) ends the process itself when it finds its connection
+// Qt's X plugin (qxcb, Qt 6.4 to 6.8 alike) ends the process itself when it finds its connection
 // to the X server broken: it warns "The X11 connection broke (error N). Did the X11 server
 // die?" when its event processing sees the error and exits, and "The X11 connection broke:
 // REASON (code N)" from Xlib's I/O error handler before Xlib exits. That warning, on the main
@@ -70,10 +80,11 @@ DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
     sigfillset(&action.sa_mask);
     // A signal ignored when the program was started (nohup, a shell's background job)
     // stays ignored, as its starter asked.
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-        sigaction(kEndSignals[i], nullptr, &replaced_[i]);
-        if (replaced_[i].sa_handler != SIG_IGN) {
-            sigaction(kEndSignals[i], &action, nullptr);
+    for (const int signal : kEndSignals) {
+        struct sigaction before = {};
+        sigaction(signal, nullptr, &before);
+        if (before.sa_handler != SIG_IGN) {
+            sigaction(signal, &action, nullptr);
         }
     }
     struct sigaction ignore = {};
@@ -96,12 +107,20 @@ DesktopEnds::~DesktopEnds() {
         qtMessages = nullptr;
     }
     watchedProgram = nullptr;
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-        sigaction(kEndSignals[i], &replaced_[i], nullptr);
+    // The program is ending: an end signal that comes from now to the exit (a burst's last,
+    // a desktop's SIGTERM again) has nothing left to end and is ignored. Its default action
+    // would end the process with another status than the one the ending chose.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int signal : kEndSignals) {
+        sigaction(signal, &ignore, nullptr);
     }
     sigaction(SIGPIPE, &replacedPipe_, nullptr);
     signals_.reset();
     signalPipe = -1;
+    while (handlersRunning.load() != 0) {
+        std::this_thread::yield();
+    }
     ::close(pipe_[0]);
     ::close(pipe_[1]);
 }

@@ -42,7 +42,9 @@ class EndableProgram {
 // A write to an X server that has gone must fail with EPIPE, not kill the process with
 // SIGPIPE before the broken connection is noticed: SIGPIPE is ignored.
 //
-// One at a time per process; the destructor puts back what it replaced.
+// One per process, for its whole life: the destructor, which runs as the program ends, puts
+// back SIGPIPE's action and leaves the end signals ignored to the exit, so that a late one
+// cannot end the process with another status than the one its ending chose.
 class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
   public:
     explicit DesktopEnds(EndableProgram& program);
@@ -58,7 +60,6 @@ class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
     EndableProgram& program_;
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> signals_;
-    struct sigaction replaced_[3] = {};
     struct sigaction replacedPipe_ = {};
 };
 

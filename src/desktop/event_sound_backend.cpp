@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -54,25 +55,40 @@ class FileHandle {
     int fd_;
 };
 
-struct SoundRequest {
-    enum class Kind { Play, Cancel, End };
+// A sound as the server knows it: its file, and the name of its samples in the server's cache.
+struct Sample {
+    std::shared_ptr<const FileHandle> file;  // open while the sound is
+    std::string eventId;
+};
 
-    static SoundRequest play(std::uint32_t id, std::shared_ptr<const FileHandle> file,
-                             std::string eventId) {
-        return {Kind::Play, id, std::move(file), std::move(eventId)};
+bool isStale(SteadyClock::time_point asked) {
+    return SteadyClock::now() - asked >= kCueStaleAfter;
+}
+
+// The number of the request that asks whether the server answers; the sounds' are above it.
+constexpr std::uint32_t kAnswerId = 0;
+
+struct SoundRequest {
+    enum class Kind { Cache, Forget, Play, Cancel, End };
+
+    static SoundRequest cache(std::uint32_t id, Sample sample) {
+        return {Kind::Cache, id, std::move(sample)};
     }
-    static SoundRequest cancel(std::uint32_t id) { return {Kind::Cancel, id, nullptr, {}}; }
-    static SoundRequest end() { return {Kind::End, 0, nullptr, {}}; }
+    static SoundRequest forget(std::uint32_t id) { return {Kind::Forget, id, {}}; }
+    static SoundRequest play(std::uint32_t id) { return {Kind::Play, id, {}}; }
+    static SoundRequest cancel(std::uint32_t id) { return {Kind::Cancel, id, {}}; }
+    static SoundRequest end() { return {Kind::End, 0, {}}; }
 
     Kind kind = Kind::End;
     std::uint32_t id = 0;
-    std::shared_ptr<const FileHandle> file;  // open until the request is done
-    std::string eventId;                     // the name of its samples in the server's cache
+    Sample sample;  // Cache only
     SteadyClock::time_point asked{};
 };
 
-// The connection to the sound server, made when a sound is to be played and made anew when
-// the server has gone away since.
+// The connection to the sound server, made when a sound is opened or played and made anew
+// when the server has gone away since. Each sound's samples are put in the server's cache
+// on every new connection (a server that has come back has an empty cache), so that a cue is
+// a single play request by the samples' name.
 class ServerConnection {
   public:
     explicit ServerConnection(std::string applicationId)
@@ -84,13 +100,41 @@ class ServerConnection {
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
-    void play(const SoundRequest& request) {
+    void add(std::uint32_t id, Sample sample) {
+        const auto& added = samples_.insert_or_assign(id, std::move(sample)).first->second;
+        if (context_ == nullptr) {
+            static_cast<void>(connect());  // which caches every sound's samples
+        } else {
+            cache(added);
+        }
+    }
+
+    void forget(std::uint32_t id) { samples_.erase(id); }
+
+    // Plays the sound unless the cue is stale by the time the server answers.
+    void play(std::uint32_t id, SteadyClock::time_point asked) {
+        const auto sample = samples_.find(id);
+        if (sample == samples_.end()) {
+            return;
+        }
         const bool fresh = context_ == nullptr;
-        int result = attempt(request);
+        // A play request sent to a server that has stalled is carried out when it goes on,
+        // however late, and on PulseAudio faster than a cancel can follow it. So the server
+        // is asked first for samples it does not have: its answer plays nothing, and a cue
+        // that is stale by then is not sent.
+        if (!fresh) {
+            ca_context_play(context_, kAnswerId, CA_PROP_EVENT_ID, "zorabo-no-such-sound",
+                            CA_PROP_MEDIA_FILENAME, "/dev/null", CA_PROP_CANBERRA_CACHE_CONTROL,
+                            "volatile", nullptr);
+            if (isStale(asked)) {
+                return;
+            }
+        }
+        int result = attempt(id, sample->second);
         if (result < 0 && !fresh) {
-            // The server went away since the last sound and may be back.
+            // The server went away since the last request and may be back.
             drop();
-            result = attempt(request);
+            result = attempt(id, sample->second);
         }
         if (result < 0) {
             drop();
@@ -105,16 +149,29 @@ class ServerConnection {
     }
 
   private:
-    int attempt(const SoundRequest& request) {
+    int attempt(std::uint32_t id, const Sample& sample) {
         if (context_ == nullptr && !connect()) {
             return CA_ERROR_STATE;
         }
-        cancel(request.id);  // a restart, when it still plays
-        const std::string path = "/proc/self/fd/" + std::to_string(request.file->fd());
-        // Kept in the server's sample cache: every later cue is a single request.
-        return ca_context_play(context_, request.id, CA_PROP_EVENT_ID, request.eventId.c_str(),
+        cancel(id);  // a restart, when it still plays
+        // The file too, in case the server has lost the samples since: they are put back
+        // from it, and the cue still sounds.
+        const std::string path = pathOf(sample);
+        return ca_context_play(context_, id, CA_PROP_EVENT_ID, sample.eventId.c_str(),
                                CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
                                "permanent", nullptr);
+    }
+
+    // Puts a sound's samples in the server's cache, under its name, for as long as the server
+    // runs. A failure leaves the play request to put them there.
+    void cache(const Sample& sample) {
+        const std::string path = pathOf(sample);
+        ca_context_cache(context_, CA_PROP_EVENT_ID, sample.eventId.c_str(), CA_PROP_MEDIA_FILENAME,
+                         path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+    }
+
+    static std::string pathOf(const Sample& sample) {
+        return "/proc/self/fd/" + std::to_string(sample.file->fd());
     }
 
     bool connect() {
@@ -133,8 +190,12 @@ class ServerConnection {
             ca_context_open(context_) == CA_SUCCESS;
         if (!ready) {
             drop();
+            return false;
         }
-        return ready;
+        for (const auto& [id, sample] : samples_) {
+            cache(sample);
+        }
+        return true;
     }
 
     void drop() {
@@ -146,6 +207,7 @@ class ServerConnection {
 
     std::string applicationId_;
     ca_context* context_ = nullptr;
+    std::map<std::uint32_t, Sample> samples_;  // the sounds open, by their numbers
     SteadyClock::time_point lastCancel_{};
 };
 
@@ -200,12 +262,18 @@ class EventSoundPlayer {
                 queue->requests.pop_front();
             }
             switch (request.kind) {
+                case SoundRequest::Kind::Cache:
+                    server.add(request.id, std::move(request.sample));
+                    break;
+                case SoundRequest::Kind::Forget:
+                    server.forget(request.id);
+                    break;
                 case SoundRequest::Kind::Play:
-                    if (SteadyClock::now() - request.asked < kCueStaleAfter) {
-                        server.play(request);
+                    if (!isStale(request.asked)) {
+                        server.play(request.id, request.asked);
                         // A server that stalled while it took the request would sound it
                         // late, when it goes on.
-                        if (SteadyClock::now() - request.asked >= kCueStaleAfter) {
+                        if (isStale(request.asked)) {
                             server.cancel(request.id);
                         }
                     }
@@ -232,24 +300,22 @@ namespace {
 
 class EventSound : public Sound {
   public:
-    EventSound(std::shared_ptr<EventSoundPlayer> player, std::uint32_t id,
-               std::shared_ptr<const FileHandle> file, std::string eventId, std::int64_t lengthMs,
-               MillisecondClock now)
-        : player_(std::move(player)),
-          id_(id),
-          file_(std::move(file)),
-          eventId_(std::move(eventId)),
-          timing_(lengthMs, std::move(now)) {}
+    EventSound(std::shared_ptr<EventSoundPlayer> player, std::uint32_t id, Sample sample,
+               std::int64_t lengthMs, MillisecondClock now)
+        : player_(std::move(player)), id_(id), timing_(lengthMs, std::move(now)) {
+        player_->post(SoundRequest::cache(id_, std::move(sample)));
+    }
     ~EventSound() override {
         if (timing_.playing()) {
             player_->post(SoundRequest::cancel(id_));
         }
+        player_->post(SoundRequest::forget(id_));
     }
     EventSound(const EventSound&) = delete;
     EventSound& operator=(const EventSound&) = delete;
 
     void playFromStart() override {
-        player_->post(SoundRequest::play(id_, file_, eventId_));
+        player_->post(SoundRequest::play(id_));
         timing_.playFromStart();
     }
     [[nodiscard]] bool playing() const override { return timing_.playing(); }
@@ -261,8 +327,6 @@ class EventSound : public Sound {
   private:
     std::shared_ptr<EventSoundPlayer> player_;
     std::uint32_t id_;
-    std::shared_ptr<const FileHandle> file_;
-    std::string eventId_;
     TimedSound timing_;
 };
 
@@ -304,8 +368,8 @@ std::unique_ptr<Sound> EventSoundBackend::open(const std::string& fileName) {
     if (handle->fd() < 0 || ::fstat(handle->fd(), &status) != 0) {
         return nullptr;
     }
-    return std::make_unique<EventSound>(player_, ++lastId_, std::move(handle), cacheName(status),
-                                        info->lengthMs(), now_);
+    return std::make_unique<EventSound>(
+        player_, ++lastId_, Sample{std::move(handle), cacheName(status)}, info->lengthMs(), now_);
 }
 
 std::optional<std::filesystem::path> EventSoundBackend::locate(const std::string& fileName) const {

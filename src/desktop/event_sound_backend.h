@@ -25,8 +25,10 @@ class EventSoundPlayer;
 //
 // A sound plays for the length its header gives, by the clock given: whether the sound
 // server took it is never waited for. The server is spoken to on a thread of its own,
-// connected at the first sound and again after it went away, so a missing, starting or
-// stalled server costs the cues that fall due meanwhile and never a tick.
+// connected when the first sound is opened and again after it went away; each time, the
+// sounds' samples are put in its cache, so that a cue is one request. A missing, starting or
+// stalled server costs the cues that fall due meanwhile and never a tick; a cue that the
+// server takes more than half a second late is not heard.
 class EventSoundBackend : public SoundBackend {
   public:
     explicit EventSoundBackend(std::vector<std::filesystem::path> searchFolders,

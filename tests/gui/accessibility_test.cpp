@@ -45,18 +45,20 @@ class Accessibility : public QtRuntimeTest {
     }
 };
 
-const char* roleName(QAccessible::Role role) {
+// The role on the accessibility bus that Qt's bridge gives a control of this role; -1 for
+// a role the form has no control of.
+int busRole(QAccessible::Role role) {
     switch (role) {
         case QAccessible::StaticText:
-            return "label";
+            return static_cast<int>(BusRole::Label);
         case QAccessible::EditableText:
-            return "text";
+            return static_cast<int>(BusRole::Text);
         case QAccessible::CheckBox:
-            return "check box";
+            return static_cast<int>(BusRole::CheckBox);
         case QAccessible::Button:
-            return "push button";
+            return static_cast<int>(BusRole::PushButton);
         default:
-            return "?";
+            return -1;
     }
 }
 
@@ -65,10 +67,12 @@ TEST_F(Accessibility, EveryControlIsNamedAndRelatedToItsCaption) {
         SCOPED_TRACE(expected.control);
         QAccessibleInterface* control = accessible(expected.control);
         ASSERT_NE(control, nullptr);
-        EXPECT_STREQ(roleName(control->role()), expected.role);
+        EXPECT_EQ(busRole(control->role()), static_cast<int>(expected.role));
         const QString shown = toQString(runtime.text(runtime.find(expected.control)));
+        // A read-out is named by what it shows, its full-width characters in their plain forms.
         EXPECT_EQ(control->text(QAccessible::Name),
-                  expected.name != nullptr ? QString::fromUtf8(expected.name) : shown);
+                  expected.name != nullptr ? QString::fromUtf8(expected.name)
+                                           : shown.normalized(QString::NormalizationForm_KC));
         // Qt's "Label" relation points at the label of the control, "Labelled" at what
         // the control is the label of.
         EXPECT_EQ(related(expected.control, QAccessible::Label), expected.labelledBy);
@@ -76,10 +80,64 @@ TEST_F(Accessibility, EveryControlIsNamedAndRelatedToItsCaption) {
     }
 }
 
+TEST_F(Accessibility, AReadOutIsReadInPlainDigitsWhereItShowsFullWidthOnes) {
+    showAndSettle();
+    const struct {
+        const char* control;
+        const char* shown;
+        const char* read;
+    } cases[] = {
+        {"TEXT1", "０９:０６:０７", "09:06:07"},
+        {"TEXT2", "３２７６７", "32767"},
+        {"TEXT2", "－１２", "-12"},
+        {"TEXT10", "08:20", "08:20"},
+        {"TEXT14", "０８：０５", "08:05"},
+        {"TEXT15", "－－：－－", "--:--"},
+        {"TEXT16", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " showing " + c.shown);
+        const QString shown = QString::fromUtf8(c.shown);
+        const QString read = QString::fromUtf8(c.read);
+        runtime.setText(runtime.find(c.control), fromQString(shown));
+        EXPECT_EQ(runtime.text(runtime.find(c.control)), fromQString(shown))
+            << "the screen keeps it";
+        QAccessibleInterface* readOut = accessible(c.control);
+        EXPECT_EQ(readOut->text(QAccessible::Name), read);
+        QAccessibleTextInterface* text = readOut->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, -1), read);
+        EXPECT_EQ(text->characterCount(), read.size());
+        // A screen reader reads by words and characters, up to the end.
+        int start = -9;
+        int end = -9;
+        EXPECT_EQ(
+            text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end),
+            read);
+        // Each character read is where its character is shown, left to right in the box.
+        const QRect box(widget(c.control)->mapToGlobal(QPoint(0, 0)), widget(c.control)->size());
+        int left = box.left();
+        for (int i = 0; i < text->characterCount(); ++i) {
+            const QRect character = text->characterRect(i);
+            EXPECT_TRUE(box.contains(character)) << i;
+            EXPECT_GE(character.left(), left) << i;
+            EXPECT_GT(character.width(), 0) << i;
+            EXPECT_EQ(text->offsetAtPoint(character.center()), i);
+            left = character.right();
+        }
+        EXPECT_EQ(text->characterRect(text->characterCount()), QRect());
+    }
+}
+
 TEST_F(Accessibility, EveryWayAControlIsWorkedFromOutsideRaisesItsEventOnce) {
     showAndSettle();
+    // An action a screen reader finds among the control's own: it calls none by name alone.
     const auto action = [this](const char* control, const QString& name) {
-        return [this, control, name] { accessible(control)->actionInterface()->doAction(name); };
+        return [this, control, name] {
+            QAccessibleActionInterface* actions = accessible(control)->actionInterface();
+            EXPECT_TRUE(actions->actionNames().contains(name)) << name.toStdString();
+            actions->doAction(name);
+        };
     };
     const struct {
         const char* way;
@@ -94,6 +152,7 @@ TEST_F(Accessibility, EveryWayAControlIsWorkedFromOutsideRaisesItsEventOnce) {
          }},
         {"toggle", "CHECK1", action("CHECK1", QAccessibleActionInterface::toggleAction())},
         {"press", "CHECK1", action("CHECK1", QAccessibleActionInterface::pressAction())},
+        {"click", "CHECK1", action("CHECK1", QStringLiteral("Click"))},
         {"press", "BUTTON1", action("BUTTON1", QAccessibleActionInterface::pressAction())},
         {"press", "BUTTON3", action("BUTTON3", QAccessibleActionInterface::pressAction())},
     };

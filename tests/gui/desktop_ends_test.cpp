@@ -2,13 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "end_to_end.h"
@@ -119,6 +122,41 @@ INSTANTIATE_TEST_SUITE_P(Desktop, EndedFromOutside, testing::ValuesIn(kEndings),
                          [](const testing::TestParamInfo<Ending>& info) {
                              return std::string(info.param.name);
                          });
+
+// The process has ended; it is left unreaped, so that its number is not taken by another.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// A desktop that ends a program may signal it again and again: bursts of the three end
+// signals, mixed, at random moments from the first signal until the process has gone. Every
+// one of them after the first is taken, to the exit; none ends the process on its own with
+// another status, and the settings are saved once.
+TEST_F(DesktopEnds, EndSignalsToTheLastMomentLeaveTheStatusAndTheSavedLine) {
+    constexpr int kRounds = 10;
+    constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> anySignal(0, 2);
+    std::uniform_int_distribution<int> burstSize(1, 4);
+    std::uniform_int_distribution<int> pauseUs(0, 3000);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + " of seed " + std::to_string(seed));
+        ASSERT_NO_FATAL_FAILURE(launch(kSettings));
+        const pid_t pid = programPid();
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!hasEnded(pid) && std::chrono::steady_clock::now() < giveUpAt) {
+            for (int sent = burstSize(random); sent > 0; --sent) {
+                ASSERT_EQ(kill(pid, kEndSignals[anySignal(random)]), 0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
+        }
+        ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+        EXPECT_EQ(timer->settingsFile().value_or(""), kSettings);
+    }
+}
 
 TEST_F(DesktopEnds, TheSessionsEndSavesOnceAndACheckpointDoesNotEndTheProgram) {
     SessionManager session;

@@ -52,6 +52,14 @@ TEST_F(EndToEnd, TabAndShiftTabCycleTheFocusOverTheEnabledControls) {
     EXPECT_EQ(timer->settingsFile().value_or(""), "100,50,125,240,10,0,\"00:00\"\r\n");
 }
 
+TEST_F(EndToEnd, StartedWithoutAnyLocaleItSaysNothingOnStandardError) {
+    ASSERT_NO_FATAL_FAILURE(launch("100,50,12,240,10,0,\"00:00\"\r\n",
+                                   {"LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"}));
+    timer->press("ctrl+q");
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+    EXPECT_EQ(timer->errorOutput(), "");
+}
+
 TEST_F(EndToEnd, AHeldPageUpStepsTheIntervalOnce) {
     ASSERT_NO_FATAL_FAILURE(launch("100,50,12,240,10,0,\"00:00\"\r\n"));
     timer->press("Page_Up", milliseconds(2000));

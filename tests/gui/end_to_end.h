@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +32,12 @@ class EndToEndTest : public Base {
     // Starts the program on this settings line, with these environment changes on top of the
     // session's, and waits until its window settles with the focus on START.
     void launch(const std::string& settings, const std::vector<std::string>& environment = {}) {
-        timer = std::make_unique<TimerUnderTest>(
-            *x, settings, changedEnvironment(noSound.environment(), environment));
+        std::vector<std::string> changes = changedEnvironment(noSound.environment(), environment);
+        // A variable removed ("NAME") is a change too, which the session's environment needs.
+        std::copy_if(
+            environment.begin(), environment.end(), std::back_inserter(changes),
+            [](const std::string& change) { return change.find('=') == std::string::npos; });
+        timer = std::make_unique<TimerUnderTest>(*x, settings, changes);
         ASSERT_TRUE(timer->launch());
     }
 

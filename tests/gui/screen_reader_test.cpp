@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ constexpr int kEdit2 = 3;
 constexpr int kCheck1 = 9;
 constexpr int kButton1 = 10;
 constexpr int kButton2 = 11;
+constexpr int kText1 = 0;
+constexpr int kText2 = 1;
+constexpr int kText10 = 16;
+constexpr int kText14 = 20;
+constexpr int kText15 = 21;
+constexpr int kText16 = 22;
 
 std::vector<std::string> split(const std::string& line, char separator) {
     std::vector<std::string> fields;
@@ -34,6 +41,18 @@ std::vector<std::string> split(const std::string& line, char separator) {
         fields.emplace_back();
     }
     return fields;
+}
+
+// How many runs of digits a speech engine speaks of a text: espeak-ng looks up each number
+// it says (a "Found: '_5X'" line of its trace for "53"), and says nothing for a digit it has
+// no sound for (full-width ones).
+int numbersSpoken(const std::string& text) {
+    const Output trace = runToEnd({"espeak-ng", "-q", "-X", "--", text}, environmentWith({}));
+    EXPECT_EQ(trace.exitCode, 0) << "espeak-ng: " << trace.text;
+    const std::regex lookUp("^Found: '_[0-9]", std::regex::multiline);
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(trace.text.begin(), trace.text.end(), lookUp),
+                      std::sregex_iterator()));
 }
 
 class ScreenReader : public EndToEndTest<> {
@@ -106,7 +125,7 @@ TEST_F(ScreenReader, EveryControlIsNamedAndRelatedToItsCaption) {
         SCOPED_TRACE(expected.control);
         const std::vector<std::string> seen = split(lines[i], '\t');
         ASSERT_EQ(seen.size(), 5U) << lines[i];
-        EXPECT_EQ(seen[0], expected.role);
+        EXPECT_EQ(seen[0], std::to_string(static_cast<int>(expected.role)));
         if (expected.name != nullptr) {
             EXPECT_EQ(seen[1], expected.name);
         } else {
@@ -153,6 +172,67 @@ TEST_F(ScreenReader, TheWordAtAFieldsEndIsAnsweredAndTheProgramGoesOn) {
     EXPECT_EQ(probed({"text", std::to_string(kEdit2)}), "240\n");
     timer->press("ctrl+q");
     expectEnded(0);
+}
+
+TEST_F(ScreenReader, EveryReadOutIsReadInDigitsASpeechEngineSpeaks) {
+    // One second a page: during the run every read-out but the time still needed changes.
+    launchOnTheBus("100,50,12,240,1,0,\"00:00\"\r\n");
+    act(kButton1, "Press");
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string read = probed({"read", std::to_string(kText1)});
+            return read != "00:00:00\t00:00:00\n" && read != "00:00:01\t00:00:01\n";
+        },
+        milliseconds(10000)))
+        << "the run never came two seconds on";
+    // Each holds its numbers (hours, minutes, seconds; the page) in the digits it is read in.
+    const struct {
+        int index;
+        const char* control;
+        const char* value;
+        int numbers;
+    } readOuts[] = {
+        {kText1, "TEXT1", R"(\d\d:\d\d:\d\d)", 3}, {kText2, "TEXT2", R"(1[3-9]|[2-9]\d|\d{3,})", 1},
+        {kText10, "TEXT10", R"(\d\d:\d\d)", 2},    {kText14, "TEXT14", R"(\d\d:\d\d)", 2},
+        {kText15, "TEXT15", R"(\d\d:\d\d)", 2},    {kText16, "TEXT16", R"(\d\d:\d\d)", 2},
+    };
+    for (const auto& readOut : readOuts) {
+        SCOPED_TRACE(readOut.control);
+        std::string read = probed({"read", std::to_string(readOut.index)});
+        if (!read.empty()) {
+            read.pop_back();  // the line's end
+        }
+        const std::vector<std::string> nameAndText = split(read, '\t');
+        ASSERT_EQ(nameAndText.size(), 2U) << read;
+        EXPECT_EQ(nameAndText[1], nameAndText[0]) << "its text is its name";
+        const std::string& value = nameAndText[0];
+        EXPECT_TRUE(std::regex_match(value, std::regex(readOut.value))) << value;
+        EXPECT_GE(numbersSpoken(value), readOut.numbers) << value;
+    }
+    timer->clickCloseBox();
+    expectEnded(0);
+}
+
+TEST_F(ScreenReader, EachClickOfAScreenReaderSwitchesTheChimeBoxOnceAndIsHeard) {
+    launchOnTheBus("100,50,12,240,10,0,\"00:00\"\r\n");
+    // What the box says of its new state, and the state it is in then.
+    const struct {
+        const char* way;
+        const char* heard;
+    } clicks[] = {
+        {"Press", "1\t1\n"},  // Orca's press and click, where its mouse click fails
+        {"Click", "0\t0\n"},
+        {"mouse", "1\t1\n"},  // a click synthesized where the box is, as Orca's own
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.way);
+        EXPECT_EQ(probed({"heard", std::to_string(kCheck1), click.way}), click.heard);
+    }
+    // The mouse gave the box the focus; its ON gives it back to START, where Ctrl+Q is taken.
+    ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(3000)));
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,12,240,10,-1"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace zorabo::support {
 
 bool WaylandSession::available() {
     return runToEnd({"weston", "--version"}, environmentWith({})).exitCode == 0 &&
+           std::filesystem::exists(ZORABO_WAYLAND_INFO) &&
            std::filesystem::exists(std::filesystem::path(ZORABO_QT_PLUGINS) / "platforms" /
                                    "libqwayland-generic.so");
 }
@@ -30,7 +31,7 @@ WaylandSession::WaylandSession() {
     const bool up = eventually(
         [this] {
             return std::filesystem::exists(socket_) &&
-                   runToEnd({"weston-info"}, environmentWith({"WAYLAND_DISPLAY=" + socket_}))
+                   runToEnd({ZORABO_WAYLAND_INFO}, environmentWith({"WAYLAND_DISPLAY=" + socket_}))
                            .exitCode == 0;
         },
         milliseconds(20000));

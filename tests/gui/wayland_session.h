@@ -16,7 +16,7 @@ class WaylandSession {
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
-    // Whether the compositor and Qt's Wayland platform are installed.
+    // Whether the compositor, a lister of its globals and Qt's Wayland platform are installed.
     [[nodiscard]] static bool available();
     // WAYLAND_DISPLAY for a client: the compositor's socket, by its full path.
     [[nodiscard]] std::string display() const { return socket_; }

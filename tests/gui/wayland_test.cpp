@@ -26,7 +26,7 @@ class OnWayland : public testing::Test {
   protected:
     void SetUp() override {
         if (!WaylandSession::available()) {
-            GTEST_SKIP() << "weston or Qt's Wayland platform is not installed";
+            GTEST_SKIP() << "weston, wayland-info or Qt's Wayland platform is not installed";
         }
         wayland = std::make_unique<WaylandSession>();
     }

@@ -61,7 +61,8 @@ packages=("$scratch"/deb/zorabo_*.deb)
 package=${packages[0]}
 
 echo "== lintian"
-lintian --fail-on error,warning "${changes[0]}" || fail "lintian reports errors or warnings"
+lintian --pedantic --info --fail-on error,warning,info,pedantic "${changes[0]}" ||
+    fail "lintian finds something in the package"
 
 # Every library the program links comes from a package it depends on; the form's fonts too.
 depends=$(dpkg-deb --field "$package" Depends)
@@ -99,6 +100,10 @@ for file in "$desktop_entry" "$root/usr/share/metainfo/org.zorabo.Zorabo.metainf
     "$root/usr/share/man/man1/zorabo.1.gz"; do
     [ -f "$file" ] || fail "${file#"$root"} is not installed"
 done
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' \
+    "$root/usr/share/metainfo/org.zorabo.Zorabo.metainfo.xml")
+[ -n "$homepage" ] && [ "$(dpkg-deb --field "$package" Homepage)" = "$homepage" ] ||
+    fail "the package's Homepage is not the metainfo's homepage ($homepage)"
 icon=$(sed -n 's/^Icon=//p' "$desktop_entry")
 icons=("$root"/usr/share/icons/hicolor/*/apps/"$icon".png)
 [ ${#icons[@]} -ge 1 ] || fail "no icon $icon in the hicolor theme"

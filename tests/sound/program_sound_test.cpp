@@ -29,10 +29,11 @@ using namespace std::chrono_literals;
 
 enum class WaveFile { Cue, Missing, NotAWave };
 
-// A cue heard: 'D' the page cue, 'C' the end cue, and when, in ms after START.
+// A cue heard: 'D' the page cue, 'C' the end cue, when, in ms after START, and how long.
 struct Cue {
     char kind;
     int atMs;
+    int lengthMs = 0;
 };
 
 struct TimerRun {
@@ -177,11 +178,12 @@ class TimerWithSound {
         std::vector<Cue> cues;
         for (const Burst& b : bursts(recording->since(from), SinkRecording::kRate)) {
             const std::size_t onset = from + std::size_t(b.startMs) * SinkRecording::kRate / 1000;
-            cues.push_back({b.lengthMs() > kLongestPageCueMs ? 'C' : 'D', msAfterStart(onset)});
+            cues.push_back(
+                {b.lengthMs() > kLongestPageCueMs ? 'C' : 'D', msAfterStart(onset), b.lengthMs()});
         }
         std::ostringstream trace;
         for (const Cue& cue : cues) {
-            trace << cue.kind << '@' << cue.atMs << ' ';
+            trace << cue.kind << '@' << cue.atMs << '(' << cue.lengthMs << " ms) ";
         }
         std::cerr << "heard: " << trace.str() << '\n';
         return cues;
@@ -362,6 +364,39 @@ TEST_P(LongReadings, AStalledServerHoldsUpNoTick) {
     const std::vector<Cue> heard = run.cuesSince(run.startAt);
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back().kind, 'C') << "the end cue did not sound after the stall";
+}
+
+// The server stops dead for five seconds in which two page cues fall due, three times, and
+// each time goes on half a second before the next page cue: the two that fell due are seconds
+// old by then and are not heard, and the next one sounds at its page turn.
+TEST_P(LongReadings, NoCueThatFellDueInAStallIsHeardWhenTheServerGoesOn) {
+    constexpr int kStalls = 3;
+    constexpr int kEndPage = 40;
+    ASSERT_TRUE(run.record()) << "the recorder does not record";
+    ASSERT_NO_FATAL_FAILURE(run.start(kEndPage, true));
+    ASSERT_TRUE(run.waitForCues(run.startAt, 1, 15s)) << "no cue before the server stalled";
+    // The page cues fall due every two seconds from the first one heard.
+    int dueMs = run.cuesSince(run.startAt).front().atMs;
+    const auto atMs = [&](int ms) { return run.startedAt + std::chrono::milliseconds(ms); };
+    for (int stall = 0; stall < kStalls; ++stall) {
+        std::this_thread::sleep_until(atMs(dueMs + 500));
+        const std::size_t stalledAt = run.recording->position();
+        run.sound->freeze();
+        std::this_thread::sleep_until(atMs(dueMs + 5500));
+        run.sound->thaw();
+        dueMs += 6000;
+        ASSERT_TRUE(eventually(
+            [&] {
+                const std::size_t now = run.recording->position();
+                return now > stalledAt && run.msAfterStart(now - 1) > dueMs + kLongestPageCueMs;
+            },
+            10s))
+            << "the recorder stopped";
+        const std::vector<Cue> heard = run.cuesSince(stalledAt);
+        ASSERT_FALSE(heard.empty()) << "stall " << stall << ": no cue after it";
+        EXPECT_EQ(heard.size(), 1u) << "stall " << stall << ": a cue that fell due in it sounded";
+        EXPECT_NEAR(heard.back().atMs, dueMs, kToleranceMs) << "stall " << stall;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LongReadings, kServers,

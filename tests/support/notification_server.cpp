@@ -36,11 +36,11 @@ NotificationServer::NotificationServer(const XSession& x, const std::string& ico
                           << "[zorabo]\n"
                           << "    desktop_entry = \"org.zorabo.Zorabo\"\n"
                           << "    set_category = \"org.zorabo.Zorabo\"\n";
-    // The bus would start a notification service of the machine's own for a client that
-    // asks before dunst has taken the name; none asks before this returns.
+    // A bus that starts no notification service of the machine's own: until dunst has
+    // taken the name, a client that asks for it gets an error, not the machine's dunst.
     bus_ = std::make_unique<SessionBus>(
         changedEnvironment(x.environment(), {"DBUS_SESSION_BUS_ADDRESS"}),
-        (folder_ / "bus.log").string());
+        (folder_ / "bus.log").string(), SessionBus::Activation::None);
     environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()};
     dunstEnvironment_ = changedEnvironment(x.environment(), environment_);
     startDunst();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -137,19 +138,37 @@ void XSession::startWindowManager(const std::string& name) {
     }
 }
 
-SessionBus::SessionBus(const std::vector<std::string>& environment, const std::string& errorFile) {
+SessionBus::SessionBus(const std::vector<std::string>& environment, const std::string& errorFile,
+                       Activation activation) {
+    std::string config = "--session";
+    if (activation == Activation::None) {
+        // The machine's session bus configuration without its service folders.
+        configFolder_ = std::make_unique<ScratchFolder>("zorabo-bus");
+        config = "--config-file=" + (*configFolder_ / "session.conf").string();
+        std::ofstream(*configFolder_ / "session.conf")
+            << "<busconfig>\n"
+               "  <type>session</type>\n"
+               "  <listen>unix:tmpdir=/tmp</listen>\n"
+               "  <auth>EXTERNAL</auth>\n"
+               "  <policy context=\"default\">\n"
+               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+               "    <allow eavesdrop=\"true\"/>\n"
+               "    <allow own=\"*\"/>\n"
+               "  </policy>\n"
+               "</busconfig>\n";
+    }
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         throw std::runtime_error("no pipe");
     }
     fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
     // What the bus starts for its clients writes nowhere that the test runner waits on.
-    daemon_ = std::make_unique<ChildProcess>(
-        Spawn{.args = {"sh", "-c",
-                       "exec dbus-daemon --session --nofork --print-address=" +
-                           std::to_string(pipeFds[1]) + " > /dev/null"},
-              .environment = environment,
-              .errorFile = errorFile});
+    daemon_ = std::make_unique<ChildProcess>(Spawn{
+        .args = {"sh", "-c",
+                 "exec dbus-daemon " + config +
+                     " --nofork --print-address=" + std::to_string(pipeFds[1]) + " > /dev/null"},
+        .environment = environment,
+        .errorFile = errorFile});
     close(pipeFds[1]);
     try {
         address_ = readReadyLine(pipeFds[0], milliseconds(20000), "the session bus");

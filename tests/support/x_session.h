@@ -6,17 +6,23 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 
 namespace zorabo::support {
 
-// A session bus of a test's own, ended with the object. The programs it starts for its
-// clients get `environment`.
+// A session bus of a test's own, ended with the object. A client that asks for a name no
+// one owns gets the machine's service of that name, started by the bus with `environment`
+// (the accessibility bus, a window manager's settings); with `Activation::None` it gets an
+// error instead, so that no service answers in place of one the test starts itself.
 class SessionBus {
   public:
-    SessionBus(const std::vector<std::string>& environment, const std::string& errorFile);
+    enum class Activation { MachineServices, None };
+    SessionBus(const std::vector<std::string>& environment, const std::string& errorFile,
+               Activation activation = Activation::MachineServices);
     [[nodiscard]] const std::string& address() const { return address_; }
 
   private:
+    std::unique_ptr<ScratchFolder> configFolder_;
     std::unique_ptr<ChildProcess> daemon_;
     std::string address_;
 };

@@ -4,15 +4,26 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QtGlobal>
 #include <cstdio>
 
 #include "desktop/stopwatch_icon.h"
 #include "errors/runtime_error.h"
 #include "runtime/error_report.h"
+#include "runtime/qt/check_box_accessible.h"
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
 
 namespace zorabo {
+
+void prepareLocale() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (qEnvironmentVariableIsEmpty("LC_ALL") && qEnvironmentVariableIsEmpty("LC_CTYPE") &&
+        qEnvironmentVariableIsEmpty("LANG")) {
+        qputenv("LC_CTYPE", "C.UTF-8");
+    }
+#endif
+}
 
 void prepareApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -20,6 +31,7 @@ void prepareApplication() {
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
     installEntryFieldAccessibility();
+    installCheckBoxAccessibility();
 }
 
 void showErrorReportDialog(const QString& caption, const std::string& report, QWidget* parent) {

@@ -82,8 +82,9 @@ QWidget* createCheckBox(const ControlRow& row, QWidget& form, RaiseEvent raise) 
         palette(QPalette::ButtonText, QPalette::Button, row.foreground, row.background));
     box->setAutoFillBackground(true);
     // Every change of the mark from outside raises ON once, after the mark has changed: a
-    // click, the space bar, and the toggle and press actions of a screen reader (the toggle
-    // action clicks nothing). The program's own changes come with the box's signals blocked.
+    // click, the space bar, and the toggle, press and click actions of a screen reader (the
+    // toggle action clicks nothing). The program's own changes come with the box's signals
+    // blocked.
     QObject::connect(box, &QCheckBox::toggled, [raise] { raise("ON"); });
     return box;
 }

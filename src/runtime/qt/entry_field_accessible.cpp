@@ -3,85 +3,13 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
-#include <QTextBoundaryFinder>
-#include <algorithm>
-#include <optional>
-#include <vector>
 
+#include "runtime/qt/accessible_text_items.h"
 #include "runtime/qt/entry_field.h"
 
 namespace zorabo {
 
 namespace {
-
-struct Span {
-    int start = 0;
-    int end = 0;
-};
-
-// Where the items of a kind start in a text, with the text's end last: 0 and the end
-// always, and between them every position where a character (grapheme), word or sentence
-// begins. A field shows one row, so a line or a paragraph is the whole text.
-std::vector<int> itemStarts(const QString& text, QAccessible::TextBoundaryType type) {
-    std::vector<int> starts{0};
-    const auto finderType = [type] {
-        switch (type) {
-            case QAccessible::CharBoundary:
-                return std::optional(QTextBoundaryFinder::Grapheme);
-            case QAccessible::WordBoundary:
-                return std::optional(QTextBoundaryFinder::Word);
-            case QAccessible::SentenceBoundary:
-                return std::optional(QTextBoundaryFinder::Sentence);
-            case QAccessible::ParagraphBoundary:
-            case QAccessible::LineBoundary:
-            case QAccessible::NoBoundary:
-                break;
-        }
-        return std::optional<QTextBoundaryFinder::BoundaryType>();
-    }();
-    if (finderType) {
-        QTextBoundaryFinder finder(*finderType, text);
-        // Each step moves forward or ends (-1): the search ends at the text's end.
-        for (int at = finder.toNextBoundary(); at > starts.back() && at < text.size();
-             at = finder.toNextBoundary()) {
-            // Every boundary starts a character or a sentence; a word starts where the
-            // finder says so (the space after it belongs to it).
-            if (*finderType != QTextBoundaryFinder::Word ||
-                finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) {
-                starts.push_back(at);
-            }
-        }
-    }
-    if (text.size() > starts.back()) {
-        starts.push_back(static_cast<int>(text.size()));
-    }
-    return starts;
-}
-
-// The item before (-1), at (0) or after (+1) the one that holds the character at
-// `offset`; at the end of the text the last item is the one at it. Empty, at -1, for an
-// offset outside the text; empty at the text's edge where there is no such item.
-Span itemNear(const QString& text, int offset, QAccessible::TextBoundaryType type, int step) {
-    if (offset < 0 || offset > text.size()) {
-        return {-1, -1};
-    }
-    const std::vector<int> starts = itemStarts(text, type);
-    if (starts.size() < 2) {
-        return {0, 0};
-    }
-    // The item [starts[i], starts[i + 1]) that holds the offset.
-    const auto after = std::upper_bound(starts.begin(), starts.end() - 1, offset);
-    const auto at = static_cast<long>(after - starts.begin()) - 1;
-    const long item = at + step;
-    if (item < 0) {
-        return {0, 0};
-    }
-    const auto last = static_cast<long>(starts.size()) - 2;
-    if (item > last) {
-        return {starts.back(), starts.back()};
-    }
-    return {starts[static_cast<std::size_t>(item)], starts[static_cast<std::size_t>(item) + 1]};
-}
 
 class EntryFieldAccessible : public QAccessibleWidget,
                              public QAccessibleTextInterface,
@@ -148,7 +76,7 @@ class EntryFieldAccessible : public QAccessibleWidget,
 
     // The text and its items.
     [[nodiscard]] QString text(int startOffset, int endOffset) const override {
-        const Span span = clamped(startOffset, endOffset);
+        const TextSpan span = clampedSpan(characterCount(), startOffset, endOffset);
         return field().text().mid(span.start, span.end - span.start);
     }
     [[nodiscard]] int characterCount() const override {
@@ -156,15 +84,15 @@ class EntryFieldAccessible : public QAccessibleWidget,
     }
     [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
                                            int* startOffset, int* endOffset) const override {
-        return item(offset, type, -1, startOffset, endOffset);
+        return accessibleTextItem(field().text(), offset, type, -1, startOffset, endOffset);
     }
     [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type,
                                        int* startOffset, int* endOffset) const override {
-        return item(offset, type, 0, startOffset, endOffset);
+        return accessibleTextItem(field().text(), offset, type, 0, startOffset, endOffset);
     }
     [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type,
                                           int* startOffset, int* endOffset) const override {
-        return item(offset, type, 1, startOffset, endOffset);
+        return accessibleTextItem(field().text(), offset, type, 1, startOffset, endOffset);
     }
     [[nodiscard]] QString attributes(int offset, int* startOffset, int* endOffset) const override {
         // One run of text without attributes of its own.
@@ -208,7 +136,7 @@ class EntryFieldAccessible : public QAccessibleWidget,
         if (!takesText()) {
             return;
         }
-        const Span span = clamped(startOffset, endOffset);
+        const TextSpan span = clampedSpan(characterCount(), startOffset, endOffset);
         field().setSelection(span.start, span.end - span.start);
         field().insert(text);
     }
@@ -216,22 +144,6 @@ class EntryFieldAccessible : public QAccessibleWidget,
   private:
     [[nodiscard]] EntryField& field() const { return *static_cast<EntryField*>(widget()); }
     [[nodiscard]] bool takesText() const { return field().isEnabled() && !field().isReadOnly(); }
-
-    // Offsets within the text, the end -1 meaning the text's end.
-    [[nodiscard]] Span clamped(int startOffset, int endOffset) const {
-        const int count = characterCount();
-        const int end = endOffset < 0 ? count : std::clamp(endOffset, 0, count);
-        return {std::clamp(startOffset, 0, end), end};
-    }
-
-    [[nodiscard]] QString item(int offset, QAccessible::TextBoundaryType type, int step,
-                               int* startOffset, int* endOffset) const {
-        const QString text = field().text();
-        const Span span = itemNear(text, offset, type, step);
-        *startOffset = span.start;
-        *endOffset = span.end;
-        return span.start < 0 ? QString() : text.mid(span.start, span.end - span.start);
-    }
 };
 
 QAccessibleInterface* entryFieldInterface(const QString& className, QObject* object) {

@@ -7,10 +7,11 @@ namespace zorabo {
 // the field's own, installed here for every entry field created after the call. Needs a
 // QApplication.
 //
-// Qt's own interface of a line edit has two faults this one has not:
+// Qt's own interface of a line edit has two faults this one has not, on Qt 6.4 and still on
+// Qt 6.8 (the tests of both fail with Qt's own):
 // - its word, sentence and character queries (textAtOffset and its neighbours) spin for
-//   ever at the end of the text on Qt 6.4 (word navigation of a screen reader at the end
-//   of a field hangs the whole program); here every query answers from a search of our own;
+//   ever at the end of the text (word navigation of a screen reader at the end of a field
+//   hangs the whole program); here every query answers from a search of our own;
 // - it sets the text of a disabled field; here a field that is disabled or read-only takes
 //   no text, neither set as a whole nor inserted, replaced or deleted in part.
 void installEntryFieldAccessibility();

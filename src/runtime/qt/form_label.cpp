@@ -12,23 +12,102 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/qt/accessible_text_items.h"
+
 namespace zorabo {
 
 namespace {
 
+// The text with its compatibility characters in their plain forms ("０８：０５" is "08:05").
+QString spokenText(const QString& shown) {
+    return shown.normalized(QString::NormalizationForm_KC);
+}
+
 // What a screen reader sees of a label of the form: as of a QLabel, static text whose name
-// is the text shown (unless it was given a name of its own).
-class AccessibleFormLabel : public QAccessibleWidget {
+// is the text shown (unless it was given a name of its own), and that text through a text
+// interface that only reads. Both read the text in the plain forms of its characters: the
+// read-outs show full-width digits and colons, which speech engines pass over in silence,
+// and a screen reader sends the text as it gets it.
+class AccessibleFormLabel : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit AccessibleFormLabel(FormLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     [[nodiscard]] QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<const FormLabel*>(widget())->text();
+            return spokenText(label().text());
         }
         return QAccessibleWidget::text(kind);
     }
+
+    // Nothing to select and no caret.
+    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    [[nodiscard]] int selectionCount() const override { return 0; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    [[nodiscard]] int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+
+    [[nodiscard]] QString text(int startOffset, int endOffset) const override {
+        const TextSpan span = clampedSpan(characterCount(), startOffset, endOffset);
+        return spoken().mid(span.start, span.end - span.start);
+    }
+    [[nodiscard]] int characterCount() const override { return static_cast<int>(spoken().size()); }
+    [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
+                                           int* startOffset, int* endOffset) const override {
+        return accessibleTextItem(spoken(), offset, type, -1, startOffset, endOffset);
+    }
+    [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type,
+                                       int* startOffset, int* endOffset) const override {
+        return accessibleTextItem(spoken(), offset, type, 0, startOffset, endOffset);
+    }
+    [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type,
+                                          int* startOffset, int* endOffset) const override {
+        return accessibleTextItem(spoken(), offset, type, 1, startOffset, endOffset);
+    }
+    [[nodiscard]] QString attributes(int /*offset*/, int* startOffset,
+                                     int* endOffset) const override {
+        // One run of text without attributes of its own.
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // A character read is where its character is shown, where each shown character reads
+    // as one; otherwise the whole text is where each one is.
+    [[nodiscard]] QRect characterRect(int offset) const override {
+        if (offset < 0 || offset >= characterCount()) {
+            return {};
+        }
+        const QRect area = spoken().size() == label().text().size() ? label().characterRect(offset)
+                                                                    : label().contentsRect();
+        return QRect(label().mapToGlobal(area.topLeft()), area.size());
+    }
+    [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
+        for (int offset = 0; offset < characterCount(); ++offset) {
+            if (characterRect(offset).contains(point)) {
+                return offset;
+            }
+        }
+        return -1;
+    }
+
+  private:
+    [[nodiscard]] const FormLabel& label() const {
+        return *static_cast<const FormLabel*>(widget());
+    }
+    [[nodiscard]] QString spoken() const { return spokenText(label().text()); }
 };
 
 QAccessibleInterface* accessibleFormLabel(const QString& /*className*/, QObject* object) {
@@ -66,6 +145,28 @@ std::vector<qreal> FormLabel::startsOf(const QString& text) const {
     return starts;
 }
 
+qreal FormLabel::leftOf(const QString& text, qreal width) const {
+    const QRect contents = contentsRect();
+    const Qt::Alignment align = QStyle::visualAlignment(
+        text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment_);
+    if (align & Qt::AlignHCenter) {
+        return contents.left() + (contents.width() - width) / 2;
+    }
+    if (align & Qt::AlignRight) {
+        return contents.left() + contents.width() - width;
+    }
+    return contents.left();
+}
+
+QRect FormLabel::characterRect(qsizetype index) const {
+    const std::vector<qreal> starts = startsOf(text_);
+    const qreal left = leftOf(text_, starts.back());
+    const auto at = static_cast<std::size_t>(index);
+    const QRect contents = contentsRect();
+    return QRect(QPoint(static_cast<int>(std::floor(left + starts[at])), contents.top()),
+                 QPoint(static_cast<int>(std::ceil(left + starts[at + 1])) - 1, contents.bottom()));
+}
+
 // The area of the label where `before` and `after` differ, when everything else of the
 // text is drawn where it was: one line of the same length and width.
 std::optional<QRect> FormLabel::changedArea(const QString& before, const QString& after) {
@@ -84,14 +185,7 @@ std::optional<QRect> FormLabel::changedArea(const QString& before, const QString
         --end;
     }
     const QRect contents = contentsRect();
-    qreal left = contents.left();
-    const Qt::Alignment align = QStyle::visualAlignment(
-        after.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment_);
-    if (align & Qt::AlignHCenter) {
-        left += (contents.width() - width) / 2;
-    } else if (align & Qt::AlignRight) {
-        left += contents.width() - width;
-    }
+    const qreal left = leftOf(after, width);
     // Shaping the whole text places the characters within a pixel or two of their advances
     // (kerning), a character's ink may reach beyond its advance, and the alignment rounds:
     // a margin of a character's average width on each side covers all three.
@@ -115,8 +209,12 @@ void FormLabel::showText(const QString& shown) {
     const std::optional<QRect> changed =
         oneLine ? changedArea(before, shown) : std::optional<QRect>();
     update(changed ? *changed : contentsRect());
-    if (accessibleName().isEmpty()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
+    if (QAccessible::isActive()) {
+        if (accessibleName().isEmpty()) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        QAccessibleTextUpdateEvent event(this, 0, spokenText(before), spokenText(shown));
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -15,7 +15,9 @@ namespace zorabo {
 // system, so one digit costs less than the whole box. That is why it keeps its text itself:
 // a QLabel repaints all of itself at every new text.
 //
-// Screen readers see it as a QLabel: static text named by its text.
+// Screen readers see it as a QLabel: static text named by its text, and that text through a
+// text interface too, with its compatibility characters in their plain forms (full-width
+// digits as ASCII digits, as NFKC gives them): no speech engine has a sound for "３０".
 class FormLabel : public QFrame {
   public:
     explicit FormLabel(const QString& text, QWidget* parent = nullptr);
@@ -27,12 +29,17 @@ class FormLabel : public QFrame {
     [[nodiscard]] Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
 
+    // Where the character at `index` of a one-line text is drawn, in the label's own pixels.
+    [[nodiscard]] QRect characterRect(qsizetype index) const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     [[nodiscard]] std::vector<qreal> startsOf(const QString& text) const;
+    // Where a one-line text of that width starts, as it is aligned in the label.
+    [[nodiscard]] qreal leftOf(const QString& text, qreal width) const;
     // Also keeps the width of `after` for the next change.
     [[nodiscard]] std::optional<QRect> changedArea(const QString& before, const QString& after);
 

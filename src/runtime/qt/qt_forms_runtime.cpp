@@ -287,8 +287,9 @@ void QtFormsRuntime::showForm() {
         wake_.stop();
         throwIfEnding();
     }
-    // Qt 6.4 on X puts the client area, not the frame, where the form was asked to be when
-    // the scale factor is below 1: once framed, the form is moved there once more.
+    // Qt on X (6.4, and still 6.8) puts the client area, not the frame, where the form was
+    // asked to be when the scale factor is below 1: once framed, the form is moved there
+    // once more.
     if (placement_ && form_->pos() != placement_->logical) {
         form_->move(placement_->logical);
     }

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+namespace zorabo {
+
+// A run of a text's characters, from `start` up to (not including) `end`.
+struct TextSpan {
+    int start = 0;
+    int end = 0;
+};
+
+// The run from `startOffset` to `endOffset` that lies within a text of `characterCount`
+// characters, an end of -1 meaning the text's end.
+[[nodiscard]] TextSpan clampedSpan(int characterCount, int startOffset, int endOffset);
+
+// A screen reader's query for the character (grapheme), word, sentence, line or paragraph
+// before (step -1), at (0) or after (+1) the one that holds the character at `offset` of a
+// text of one row: the item's text, with its start and end in `startOffset` and `endOffset`.
+// At the end of the text the last item is the one at it; at the text's edge where there is
+// no such item the answer is empty there; an offset outside the text gives empty at -1.
+//
+// Qt's own answer to these queries (the text interface's defaults) spins for ever at the
+// end of the text on Qt 6.4; this one comes from a search of our own.
+[[nodiscard]] QString accessibleTextItem(const QString& text, int offset,
+                                         QAccessible::TextBoundaryType type, int step,
+                                         int* startOffset, int* endOffset);
+
+}  // namespace zorabo
