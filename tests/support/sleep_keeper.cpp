@@ -14,12 +14,6 @@ const char* const kPortalServices[] = {
     "/usr/share/dbus-1/services/org.freedesktop.impl.portal.desktop.gtk.service",
 };
 
-std::string firstLine(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 }  // namespace
 
 bool SleepKeeper::available(Kind kind) {
@@ -39,30 +33,15 @@ bool SleepKeeper::available(Kind kind) {
 }
 
 SleepKeeper::SleepKeeper(const XSession& x, Kind kind) {
-    // The portal comes from the machine's own services; the screen saver alone starts none.
-    const std::string config = (folder_ / "bus.conf").string();
-    std::ofstream(config) << "<busconfig><type>session</type>"
-                          << "<listen>unix:dir=" << folder_.path().string() << "</listen>"
-                          << "<auth>EXTERNAL</auth>"
-                          << (kind == Kind::Portal ? "<standard_session_servicedirs/>" : "")
-                          << "<policy context=\"default\"><allow send_destination=\"*\"/>"
-                          << "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                          << "</busconfig>\n";
-    // The portal picks its GTK backend for GNOME; what the bus starts draws on the test's
-    // X session, and writes nowhere that the test runner waits on.
-    const std::vector<std::string> desktop =
-        changedEnvironment(x.environment(), {"XDG_CURRENT_DESKTOP=GNOME"});
-    const auto addressFile = folder_ / "address";
-    bus_ = std::make_unique<ChildProcess>(
-        Spawn{.args = {"sh", "-c",
-                       "exec dbus-daemon --nofork --config-file=" + config +
-                           " --print-address=3 3>" + addressFile.string() + " > /dev/null"},
-              .environment = desktop,
-              .errorFile = (folder_ / "bus.log").string()});
-    if (!eventually([&] { return !firstLine(addressFile).empty(); }, milliseconds(20000))) {
-        throw std::runtime_error("the session bus did not come up");
-    }
-    address_ = firstLine(addressFile);
+    // The portal is the machine's own, which the bus starts; the screen saver's bus starts
+    // none. The portal picks its GTK backend for GNOME; what the bus starts draws on the
+    // test's X session.
+    const std::vector<std::string> desktop = changedEnvironment(
+        x.environment(), {"XDG_CURRENT_DESKTOP=GNOME", "DBUS_SESSION_BUS_ADDRESS"});
+    bus_ =
+        std::make_unique<SessionBus>(desktop, (folder_ / "bus.log").string(),
+                                     kind == Kind::Portal ? SessionBus::Activation::MachineServices
+                                                          : SessionBus::Activation::None);
     keeper_ = std::make_unique<ChildProcess>(
         Spawn{.args = {"sh", "-c",
                        std::string("exec ") + ZORABO_SLEEP_KEEPER +
@@ -82,7 +61,7 @@ SleepKeeper::~SleepKeeper() {
 }
 
 std::vector<std::string> SleepKeeper::environment() const {
-    return {"DBUS_SESSION_BUS_ADDRESS=" + address_};
+    return {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()};
 }
 
 std::vector<std::string> SleepKeeper::lines() const {

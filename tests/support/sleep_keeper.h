@@ -44,8 +44,7 @@ class SleepKeeper {
     [[nodiscard]] std::vector<std::string> lines() const;
 
     ScratchFolder folder_{"zorabo-sleep"};
-    std::string address_;
-    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<ChildProcess> keeper_;
 };
 
