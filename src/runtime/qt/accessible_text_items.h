@@ -23,7 +23,7 @@ struct TextSpan {
 // no such item the answer is empty there; an offset outside the text gives empty at -1.
 //
 // Qt's own answer to these queries (the text interface's defaults) spins for ever at the
-// end of the text on Qt 6.4; this one comes from a search of our own.
+// end of the text (Qt 6.4, and still 6.8); this one comes from a search of our own.
 [[nodiscard]] QString accessibleTextItem(const QString& text, int offset,
                                          QAccessible::TextBoundaryType type, int step,
                                          int* startOffset, int* endOffset);
