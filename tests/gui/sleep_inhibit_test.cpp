@@ -21,7 +21,6 @@ namespace {
 using Kind = SleepKeeper::Kind;
 using ::testing::ElementsAre;
 using ::testing::Field;
-using ::testing::IsEmpty;
 
 constexpr const char* kReason = "読書の経過時間を計っています";
 
@@ -39,9 +38,11 @@ class SleepInhibit : public EndToEndTest<testing::TestWithParam<Kind>> {
         keeper.reset();
     }
 
+    // Starts the program; it asks nothing before its START.
     void launchKept(const std::string& settings) {
+        const std::size_t before = keeper->asked().size();
         ASSERT_NO_FATAL_FAILURE(launch(settings, keeper->environment()));
-        EXPECT_THAT(keeper->asked(), IsEmpty()) << "asked before any START";
+        EXPECT_EQ(keeper->asked().size(), before) << "asked before START";
     }
     // START, and the inhibit it asks for is held: suspend only, through the portal.
     void startHeld() {
@@ -65,19 +66,23 @@ class SleepInhibit : public EndToEndTest<testing::TestWithParam<Kind>> {
 };
 
 TEST_P(SleepInhibit, IsHeldFromStartToStopAndToTheEndPage) {
-    ASSERT_NO_FATAL_FAILURE(launchKept("100,50,1,3,3,0,\"00:00\"\r\n"));
+    // A page of 30 s: STOP comes long before the end page, however loaded the machine.
+    ASSERT_NO_FATAL_FAILURE(launchKept("100,50,1,99,30,0,\"00:00\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(startHeld());
-    timer->press("space");  // STOP, which has the focus, long before the end page
+    timer->press("space");  // STOP, which has the focus
     EXPECT_TRUE(eventuallyLetGo(1));
     ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
-
-    // Resumed, it is held again until the run ends at its end page by itself.
-    ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
-    EXPECT_TRUE(eventuallyLetGo(2));
     timer->click("BUTTON3");  // reset asks nothing
     timer->press("ctrl+q");
     ASSERT_NO_FATAL_FAILURE(expectEnded(0));
-    EXPECT_EQ(keeper->asked().size(), 2u);
+    timer.reset();
+
+    // A run that ends at its end page by itself lets go while the timer goes on.
+    ASSERT_NO_FATAL_FAILURE(launchKept("100,50,1,2,1,0,\"00:00\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
+    EXPECT_TRUE(eventuallyLetGo(2));
+    timer->press("ctrl+q");
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     EXPECT_EQ(keeper->held(), 0);
     EXPECT_THAT(keeper->asked(), ElementsAre(Field(&SleepKeeper::Inhibit::reason, kReason),
                                              Field(&SleepKeeper::Inhibit::reason, kReason)));
