@@ -13,7 +13,7 @@ RESULTS := test-results.xml
 # (as root; takes many minutes); OFF leaves it out.
 FRESH_DEBIAN ?= OFF
 
-.PHONY: run test fuzz setup setup-run app deb clean format
+.PHONY: run test fuzz tsan setup setup-run app deb clean format
 
 # What building and running the timer need.
 setup-run:
@@ -48,6 +48,13 @@ fuzz: setup
 	cmake --preset fuzz -DZORABO_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS) --output-junit $(RESULTS)
+
+# The tests of the program's threads (the sound thread, the notification, the ends) under
+# ThreadSanitizer, in a build of their own; not part of `make test`.
+tsan: setup
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 # The Debian package, built by dpkg-buildpackage in a copy of the tree: build/deb/*.deb
 deb: setup

@@ -3,10 +3,17 @@
 // the sound server's sink, through the timer's own sound output: the first cue of the process
 // (which connects to the server and hands it the samples) and the later ones apart.
 //
-// usage: zorabo_cue_latency WAVE_FOLDER SINK_MONITOR [CUES]
+// usage: zorabo_cue_latency WAVE_FOLDER SINK_MONITOR [CUES] [--reference SAMPLE]
 // The sound server is the one the environment names (PULSE_SERVER). Prints tab-separated lines:
 // first_ms, later_median_ms, later_max_ms.
+//
+// With --reference, each cue is instead `pactl play-sample SAMPLE SINK` (the sink whose
+// monitor is recorded), a sample already in the server's cache, timed the same way from the
+// moment pactl is started: a plain PulseAudio client beside the timer's own output. It also
+// prints client_run_median_ms, how long pactl ran (its start, connection and request).
+#include <spawn.h>
 #include <stdio.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -15,9 +22,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -112,6 +121,34 @@ double milliseconds(Steady::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts `pactl play-sample SAMPLE SINK`; when it ended, or nothing when it failed.
+std::future<std::optional<Steady::time_point>> playReference(const std::string& sample,
+                                                             const std::string& sink) {
+    std::vector<std::string> words = {"pactl", "play-sample", sample, sink};
+    std::vector<char*> args;
+    for (std::string& word : words) {
+        args.push_back(word.data());
+    }
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "pactl", nullptr, nullptr, args.data(), environ) != 0) {
+        pid = -1;
+    }
+    return std::async(std::launch::async, [pid]() -> std::optional<Steady::time_point> {
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            return std::nullopt;
+        }
+        return Steady::now();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +157,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     QCoreApplication app(argc, argv);
-    const int cues = argc > 3 ? std::atoi(argv[3]) : 20;
+    const int cues = argc > 3 && argv[3][0] != '-' ? std::atoi(argv[3]) : 20;
+    std::string reference;
+    for (int i = 3; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--reference") {
+            reference = argv[i + 1];
+        }
+    }
+    const std::string monitor = argv[2];
+    const std::string sink = monitor.substr(0, monitor.rfind(".monitor"));
     Onsets onsets(argv[2]);
     if (!onsets.waitUntilRecording()) {
         fprintf(stderr, "the sink's monitor records nothing\n");
@@ -133,6 +178,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<double> latencies;
+    std::vector<double> clientRuns;
     for (int i = 0; i <= cues; ++i) {
         if (!QTest::qWaitFor([&] { return onsets.quietFor(300); }, 10000)) {
             fprintf(stderr, "the sink does not go quiet\n");
@@ -140,19 +186,35 @@ int main(int argc, char** argv) {
         }
         const auto asked = Steady::now();
         onsets.expectFrom(asked);
-        ding->playFromStart();
+        std::future<std::optional<Steady::time_point>> client;
+        if (reference.empty()) {
+            ding->playFromStart();
+        } else {
+            client = playReference(reference, sink);
+        }
         if (!QTest::qWaitFor([&] { return onsets.onset().has_value(); }, 5000)) {
             fprintf(stderr, "cue %d was not heard\n", i);
             return 1;
+        }
+        if (client.valid()) {
+            const auto ended = client.get();
+            if (!ended) {
+                fprintf(stderr, "pactl play-sample %s %s failed\n", reference.c_str(),
+                        sink.c_str());
+                return 1;
+            }
+            clientRuns.push_back(milliseconds(*ended - asked));
         }
         latencies.push_back(milliseconds(*onsets.onset() - asked));
     }
     // The last cue ends before the sound output does.
     static_cast<void>(QTest::qWaitFor([&] { return onsets.quietFor(300); }, 10000));
     const double first = latencies.front();
-    std::vector<double> later(latencies.begin() + 1, latencies.end());
-    std::sort(later.begin(), later.end());
-    printf("first_ms\t%.1f\nlater_median_ms\t%.1f\nlater_max_ms\t%.1f\n", first,
-           later[later.size() / 2], later.back());
+    const std::vector<double> later(latencies.begin() + 1, latencies.end());
+    printf("first_ms\t%.1f\nlater_median_ms\t%.1f\nlater_max_ms\t%.1f\n", first, median(later),
+           *std::max_element(later.begin(), later.end()));
+    if (!clientRuns.empty()) {
+        printf("client_run_median_ms\t%.1f\n", median(clientRuns));
+    }
     return 0;
 }

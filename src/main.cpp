@@ -6,6 +6,7 @@
 #include "desktop/desktop_ends.h"
 #include "desktop/event_sound_backend.h"
 #include "desktop/folder_timer_lock.h"
+#include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/qt_forms_runtime.h"
@@ -19,7 +20,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     zorabo::prepareEnvironment();
+    // One timer per working folder. A later start ends before Qt takes the launcher's
+    // startup id from the environment: the first timer ends that launch.
+    zorabo::FolderTimerLock folderLock;
+    if (!folderLock.first()) {
+        return 0;
+    }
     zorabo::prepareLocale();
+    zorabo::quietRuntimeFolderWarnings();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
     // The desktop menu's launcher found no folder to start the timer in.
@@ -27,16 +35,14 @@ int main(int argc, char** argv) {
         return zorabo::reportStartFailure(zorabo::utf8ToQString(zorabo::mainForm().caption),
                                           failure);
     }
-    zorabo::FolderTimerLock folderLock;  // one timer per working folder
-    if (!folderLock.first()) {
-        return 0;
-    }
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path folder = std::filesystem::current_path();
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
-    folderLock.whenAsked([&runtime] { runtime.bringToFront(); });
+    folderLock.whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
+        runtime.bringToFront(token, std::move(answer));
+    });
     return zorabo::runProgram(runtime, folder);
 }

@@ -24,19 +24,25 @@ add_executable(qt_runtime_test
     gui/screen_units_test.cpp
     gui/stopwatch_icon_test.cpp
     gui/wall_clock_trigger_test.cpp
+    gui/x11_activation_test.cpp
 )
-target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime)
+target_include_directories(qt_runtime_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/runtime
+    ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(qt_runtime_test PRIVATE zorabo_qt zorabo_program zorabo_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(qt_runtime_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)
 
-# The form drawn on a screen scaled to twice the size.
+# The form's texts drawn on a screen scaled to twice the size.
 add_test(NAME FormFit.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormFit.*)
 set_tests_properties(FormFit.AtScale2 PROPERTIES
     ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
-add_test(NAME FormColours.AtScale2 COMMAND qt_runtime_test --gtest_filter=FormColours.*)
-set_tests_properties(FormColours.AtScale2 PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=2" TIMEOUT 60 LABELS qt)
+# The form's colours at scales below and above 1.
+foreach(scale 0.5 0.75 2)
+    string(REPLACE "." "_" name ${scale})
+    add_test(NAME FormColours.AtScale${name} COMMAND qt_runtime_test --gtest_filter=FormColours.*)
+    set_tests_properties(FormColours.AtScale${name} PROPERTIES
+        ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=${scale}" TIMEOUT 60 LABELS qt)
+endforeach()
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
@@ -49,6 +55,7 @@ add_executable(e2e_test
     gui/screen_reader_test.cpp
     gui/session_manager.cpp
     gui/sleep_inhibit_test.cpp
+    gui/unreachable_display_test.cpp
     gui/wayland_session.cpp
     gui/wayland_test.cpp
     gui/window_managers_test.cpp
@@ -72,14 +79,6 @@ add_dependencies(e2e_test zorabo_scripted_input)
 # worth, so that a parallel run does not start more of them than the machine can drive.
 gtest_discover_tests(e2e_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 120 LABELS e2e PROCESSORS 2)
-
-# Started where there is no desktop session at all.
-add_test(NAME no_desktop_session
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zorabo>
-        -DFOLDER=${CMAKE_BINARY_DIR}/no-desktop-session
-        -P ${CMAKE_CURRENT_LIST_DIR}/gui/no_desktop_session.cmake)
-set_tests_properties(no_desktop_session PROPERTIES
-    ENVIRONMENT "${zorabo_gui_environment}" LABELS qt)
 
 # What a desktop reads: the desktop entry and the AppStream metainfo.
 add_test(NAME desktop_entry_is_valid

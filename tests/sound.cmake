@@ -15,23 +15,31 @@ target_include_directories(zorabo_sound_probe PUBLIC ${sound_dir})
 target_link_libraries(zorabo_sound_probe PUBLIC zorabo_test_support)
 
 zorabo_find_package(Qt6 COMPONENTS Test)
-add_executable(event_sound_backend_test ${sound_dir}/event_sound_backend_test.cpp)
-target_link_libraries(event_sound_backend_test PRIVATE
-    zorabo_qt zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
-target_compile_definitions(event_sound_backend_test PRIVATE
+# Both sound backends: their contract, and what only the desktop's has. The contract runs on
+# both without a server (it needs nothing, so the package build runs it too), and the
+# desktop's backend again on each sound server of its own.
+add_executable(sound_backend_test
+    ${sound_dir}/sound_backend_main.cpp
+    ${sound_dir}/sound_backend_contract_test.cpp
+    ${sound_dir}/event_sound_backend_test.cpp
+)
+target_link_libraries(sound_backend_test PRIVATE
+    zorabo_desktop zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
+target_compile_definitions(sound_backend_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
-add_test(NAME event_sound_backend_without_server
-    COMMAND event_sound_backend_test --gtest_filter=EventSoundBackendTest.*)
-add_test(NAME event_sound_backend_plays
-    COMMAND event_sound_backend_test --null-sink --gtest_filter=EventSoundBackendRecorded.*)
-add_test(NAME event_sound_backend_plays_on_pipewire
-    COMMAND event_sound_backend_test --pipewire --gtest_filter=EventSoundBackendRecorded.*)
-set_tests_properties(event_sound_backend_without_server event_sound_backend_plays
-    event_sound_backend_plays_on_pipewire PROPERTIES
-    TIMEOUT 120 ENVIRONMENT "${sound_test_environment}" LABELS sound)
+add_test(NAME sound_backends_without_server
+    COMMAND sound_backend_test --gtest_filter=SoundBackendContract/*:EventSoundBackendTest.*)
+set_tests_properties(sound_backends_without_server PROPERTIES LABELS "unit;sound")
+set(on_a_server_filter --gtest_filter=SoundBackendContract/Event.*:EventSoundBackendRecorded.*)
+add_test(NAME sound_backends_on_pulseaudio
+    COMMAND sound_backend_test --null-sink ${on_a_server_filter})
+add_test(NAME sound_backends_on_pipewire
+    COMMAND sound_backend_test --pipewire ${on_a_server_filter})
 # A sound server of its own beside the test: two processors' worth in a parallel run.
-set_tests_properties(event_sound_backend_plays event_sound_backend_plays_on_pipewire
-    PROPERTIES PROCESSORS 2)
+set_tests_properties(sound_backends_on_pulseaudio sound_backends_on_pipewire PROPERTIES
+    LABELS sound PROCESSORS 2)
+set_tests_properties(sound_backends_without_server sound_backends_on_pulseaudio
+    sound_backends_on_pipewire PROPERTIES TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
 
 add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)
 target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest_main)

@@ -3,11 +3,12 @@
 
 namespace zorabo {
 
-// Picks the window system before the application exists: X11 wherever an X display is
-// reachable (on a Wayland desktop through XWayland, where a window can be placed and
-// located), Wayland only where there is no X display. A platform the user chose stays.
-// Returns false where there is no desktop session at all (no DISPLAY, no WAYLAND_DISPLAY,
-// no platform chosen), having said so in one line on standard error.
+// Picks the window system before the application exists, having tried each display
+// itself: X11 wherever an X display answers (on a Wayland desktop through XWayland, where a
+// window can be placed and located), Wayland only where no X display does. A platform the
+// user chose stays. Returns false where no display that could show the window answers (none
+// set, an X server that is not there, a Wayland socket that leads nowhere), having said so
+// in one line on standard error naming each display tried: Qt would abort there.
 [[nodiscard]] bool choosePlatform();
 
 // What the window system connection needs to know before the QApplication exists: the

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -86,24 +87,84 @@ TEST_P(AtTheEdges, TheTwoPagesReadAreSaved) {
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,14,14,1,0"));
 }
 
-// A second start in the folder: the first timer's window comes to the front, the second
-// ends at once touching nothing; a timer in another folder runs on its own.
-void startTwiceInTheFolder(AtTheEdges& t) {
-    t.elsewhere = std::make_unique<TimerUnderTest>(*t.x, kSettings, t.noSound.environment());
-    ASSERT_TRUE(t.elsewhere->launch());  // active now, over the first
-    const std::filesystem::path said = t.elsewhere->folder() / "second-stderr";
-    ChildProcess second(Spawn{.args = {ZORABO_PROGRAM},
-                              .environment = t.environment(),
+// The user namespace and mount namespace of its own a command runs in to mount what it
+// likes; it goes first in the command. Skips the test where the system allows none.
+std::vector<std::string> ownMounts() {
+    const std::vector<std::string> prefix{"unshare", "--user", "--map-root-user", "--mount"};
+    std::vector<std::string> tryIt = prefix;
+    tryIt.emplace_back("true");
+    if (runToEnd(tryIt, environmentWith({})).exitCode != 0) {
+        return {};
+    }
+    return prefix;
+}
+
+// A second start in the folder, its way: it ends at once with exit code 0, touching
+// nothing, saying so in one line, which is returned; the first timer runs on.
+std::string startAgainInTheFolder(AtTheEdges& t, std::vector<std::string> command,
+                                  const std::vector<std::string>& environment) {
+    const std::filesystem::path said =
+        t.timer->folder().parent_path() / (t.timer->folder().filename().string() + "-second");
+    ChildProcess second(Spawn{.args = std::move(command),
+                              .environment = changedEnvironment(t.environment(), environment),
                               .folder = t.timer->folder().string(),
                               .errorFile = said.string()});
     EXPECT_EQ(second.waitForExit(milliseconds(15000)), std::optional<int>(0));
     std::ifstream in(said);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_THAT(text, testing::HasSubstr("a timer runs in this folder already; its window is "
-                                         "brought to the front"));
+    std::filesystem::remove(said);
+    EXPECT_THAT(text, testing::StartsWith("zorabo: a timer runs in this folder already"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_EQ(t.timer->settingsFile(), kSettings);
+    EXPECT_FALSE(t.timer->waitForExit(milliseconds(0)).has_value()) << "the first timer ended";
+    return text;
+}
+
+// A second start in the folder: the first timer's window comes to the front; a timer in
+// another folder runs on its own.
+void startTwiceInTheFolder(AtTheEdges& t) {
+    t.elsewhere = std::make_unique<TimerUnderTest>(*t.x, kSettings, t.noSound.environment());
+    ASSERT_TRUE(t.elsewhere->launch());  // active now, over the first
+    EXPECT_THAT(startAgainInTheFolder(t, {ZORABO_PROGRAM}, {}),
+                testing::HasSubstr("its window is brought to the front"));
     EXPECT_TRUE(t.timer->waitUntilActive()) << "the first timer's window is not active";
     EXPECT_FALSE(t.elsewhere->waitForExit(milliseconds(0)).has_value());
+}
+
+// The one or the other start of the two without a runtime folder it can use: the second
+// still finds the first and ends, whether it reaches the first's window or not.
+void startAgainWithoutTheRuntimeFolder(AtTheEdges& t) {
+    startAgainInTheFolder(t, {ZORABO_PROGRAM}, {"XDG_RUNTIME_DIR"});
+}
+
+void startAgainWithTheRuntimeFolder(AtTheEdges& t) {
+    startAgainInTheFolder(t, {ZORABO_PROGRAM}, {});
+}
+
+void startAgainOnARuntimeFolderTooLongForASocket(AtTheEdges& t) {
+    const std::filesystem::path deep =
+        std::filesystem::path(t.x->runtimeFolder()) / std::string(110, 'r');
+    std::filesystem::create_directory(deep);
+    std::filesystem::permissions(deep, std::filesystem::perms::owner_all);
+    startAgainInTheFolder(t, {ZORABO_PROGRAM}, {"XDG_RUNTIME_DIR=" + deep.string()});
+}
+
+// The runtime folder, mounted read-only for the second start alone.
+void startAgainOnAReadOnlyRuntimeFolder(AtTheEdges& t) {
+    std::vector<std::string> command = ownMounts();
+    if (command.empty()) {
+        GTEST_SKIP() << "no user namespaces here to mount a folder read-only in";
+    }
+    command.insert(command.end(), {"sh", "-c",
+                                   "mount --bind -o ro \"$XDG_RUNTIME_DIR\" \"$XDG_RUNTIME_DIR\" "
+                                   "&& exec \"$0\"",
+                                   ZORABO_PROGRAM});
+    startAgainInTheFolder(t, command, {});
+}
+
+// Without a runtime folder the first says nothing of it, Qt neither.
+void expectNothingSaidOfTheRuntimeFolder(AtTheEdges& t) {
+    EXPECT_THAT(t.timer->errorOutput(), testing::Not(testing::HasSubstr("QStandardPaths")));
 }
 
 // A timer of the folder killed with SIGKILL, its lock and its socket file left behind.
@@ -135,13 +196,10 @@ void expectSavedInTheMovedFolder(AtTheEdges& t) {
 // The timer runs in a folder on a tmpfs of 256 KiB of its own (a mount namespace of its
 // own); its file is copied out when it has ended.
 void startOnASmallDisk(AtTheEdges& t) {
-    const std::vector<std::string> ownMounts{"unshare", "--user", "--map-root-user", "--mount"};
-    std::vector<std::string> tryIt = ownMounts;
-    tryIt.emplace_back("true");
-    if (runToEnd(tryIt, environmentWith({})).exitCode != 0) {
+    std::vector<std::string> command = ownMounts();
+    if (command.empty()) {
         GTEST_SKIP() << "no user namespaces here to mount a tmpfs in";
     }
-    std::vector<std::string> command = ownMounts;
     command.insert(command.end(),
                    {"sh", "-c",
                     "mkdir disk && mount -t tmpfs -o size=256k tmpfs disk && cp QX.INI disk/ "
@@ -192,6 +250,17 @@ void holdTheTemporaryFilesLock(AtTheEdges& t) {
 
 const Edge kEdges[] = {
     {.name = "StartedTwiceInTheFolder", .afterTwoPages = startTwiceInTheFolder},
+    {.name = "StartedAgainWithoutARuntimeFolder",
+     .afterTwoPages = startAgainWithoutTheRuntimeFolder},
+    {.name = "StartedAgainOnAReadOnlyRuntimeFolder",
+     .afterTwoPages = startAgainOnAReadOnlyRuntimeFolder},
+    {.name = "StartedAgainOnARuntimeFolderTooLongForASocket",
+     .afterTwoPages = startAgainOnARuntimeFolderTooLongForASocket},
+    {.name = "StartedFirstWithoutARuntimeFolder",
+     .beforeStart =
+         [](AtTheEdges& t) { t.timer->startWith({ZORABO_PROGRAM}, {"XDG_RUNTIME_DIR"}); },
+     .afterTwoPages = startAgainWithTheRuntimeFolder,
+     .afterTheEnd = expectNothingSaidOfTheRuntimeFolder},
     {.name = "StartedAfterATimerKilledInTheFolder", .beforeStart = killATimerFirst},
     {.name = "TheFolderRenamedWhileRunning",
      .afterTwoPages = renameTheFolder,

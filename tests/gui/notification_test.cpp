@@ -182,6 +182,39 @@ TEST_F(EndNotification, AServerThatDoesNotAnswerHoldsUpNoRun) {
     expectSaidOnce(timer->errorOutput(), "notification");
 }
 
+// Under a window manager that keeps windows from stealing the focus, the reader on another
+// workspace than the timer's when the run ends.
+class EndNotificationUnderXfwm4 : public EndNotification {
+  protected:
+    [[nodiscard]] std::string windowManager() const override { return "xfwm4"; }
+    void SetUp() override {
+        if (!XSession::available("xfwm4")) {
+            GTEST_SKIP() << "xfwm4 is not installed";
+        }
+        EndNotification::SetUp();
+    }
+};
+
+TEST_F(EndNotificationUnderXfwm4, TheDefaultActionBringsTheTimerToTheReadersWorkspace) {
+    launchNotified("100,50,1,3,1,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    ASSERT_TRUE(eventuallyDisplayed(1));
+    const auto desktopOf = [&](const std::vector<std::string>& ask) { return x->tool(ask).text; };
+    ASSERT_EQ(x->tool({"xdotool", "set_desktop", "2"}).exitCode, 0);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return desktopOf({"xdotool", "get_desktop"}) == "2\n" && !active();
+        },
+        milliseconds(10000)));
+
+    server->invokeDefaultAction();
+    EXPECT_TRUE(timer->waitUntilActive()) << "the timer's window is not the active one";
+    EXPECT_EQ(desktopOf({"xdotool", "get_desktop_for_window", timer->windowId()}), "2\n");
+    timer->press("ctrl+q");
+    expectEnded(0);
+    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
+}
+
 // The test's X session reaches no session bus, as a desktop without one.
 using NoNotificationService = EndToEndTest<>;
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wayland_session.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,18 +14,13 @@ bool WaylandSession::available() {
 }
 
 WaylandSession::WaylandSession() {
-    char folder[] = "/tmp/zorabo-wl-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    runtimeFolder_ = folder;
-    socket_ = runtimeFolder_ + "/wayland-zorabo";
-    compositor_ = std::make_unique<ChildProcess>(Spawn{
-        .args = {"weston", "--backend=headless-backend.so", "--no-config",
-                 "--socket=wayland-zorabo", "--idle-time=0"},
-        .environment =
-            environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_, "DISPLAY", "WAYLAND_DISPLAY"}),
-        .errorFile = runtimeFolder_ + "/weston.log"});
+    socket_ = (folder_ / "wayland-zorabo").string();
+    compositor_ = std::make_unique<ChildProcess>(
+        Spawn{.args = {"weston", "--backend=headless-backend.so", "--no-config",
+                       "--socket=wayland-zorabo", "--idle-time=0"},
+              .environment = environmentWith(
+                  {"XDG_RUNTIME_DIR=" + folder_.path().string(), "DISPLAY", "WAYLAND_DISPLAY"}),
+              .errorFile = (folder_ / "weston.log").string()});
     const bool up = eventually(
         [this] {
             return std::filesystem::exists(socket_) &&
@@ -38,12 +31,6 @@ WaylandSession::WaylandSession() {
     if (!up) {
         throw std::runtime_error("the Wayland compositor did not come up");
     }
-}
-
-WaylandSession::~WaylandSession() {
-    compositor_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeFolder_, ignored);
 }
 
 }  // namespace zorabo::support

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 
 namespace zorabo::support {
 
@@ -12,9 +13,6 @@ namespace zorabo::support {
 class WaylandSession {
   public:
     WaylandSession();  // throws std::runtime_error when it does not come up
-    ~WaylandSession();
-    WaylandSession(const WaylandSession&) = delete;
-    WaylandSession& operator=(const WaylandSession&) = delete;
 
     // Whether the compositor, a lister of its globals and Qt's Wayland platform are installed.
     [[nodiscard]] static bool available();
@@ -22,7 +20,7 @@ class WaylandSession {
     [[nodiscard]] std::string display() const { return socket_; }
 
   private:
-    std::string runtimeFolder_;
+    ScratchFolder folder_{"zorabo-wl"};  // outlives the compositor that runs in it
     std::string socket_;
     std::unique_ptr<ChildProcess> compositor_;
 };

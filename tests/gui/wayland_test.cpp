@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "read_file.h"
 #include "scratch_folder.h"
 #include "sound_server.h"
 #include "timer_under_test.h"
@@ -14,13 +14,6 @@
 
 namespace zorabo::support {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class OnWayland : public testing::Test {
   protected:

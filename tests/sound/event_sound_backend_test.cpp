@@ -1,31 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What only the desktop's sound backend has: its search folders, and the cues really heard.
+// What every backend does is in the contract suite.
 #include "desktop/event_sound_backend.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTest>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <memory>
 
 #include "envelope.h"
 #include "scratch_folder.h"
+#include "server_of_the_run.h"
 #include "sink_recording.h"
-#include "sound_server.h"
 #include "wave_file.h"
 
 namespace zorabo {
 namespace {
 
+using support::serverOfTheRun;
 using support::SinkRecording;
-using support::SoundServer;
-
-// The sound server of this process, chosen by its first argument before Qt starts: PulseAudio
-// ("--null-sink") or PipeWire ("--pipewire") with a null sink, or none to be reached.
-std::unique_ptr<SoundServer> server;
 
 // Runs without a sound server: the backend opens, plays and closes as it would with one.
 class EventSoundBackendTest : public ::testing::Test {
@@ -52,7 +47,7 @@ std::int64_t playingTime(Sound& sound, std::int64_t& now) {
     return now - start;
 }
 
-TEST_F(EventSoundBackendTest, LooksInEachFolderInTurnForTheExactName) {
+TEST_F(EventSoundBackendTest, LooksInEachFolderInTurn) {
     writeSilentWave(first / "DING.WAV", 300);
     writeSilentWave(second / "DING.WAV", 500);
     writeSilentWave(second / "chime.WAV", 900);
@@ -62,9 +57,7 @@ TEST_F(EventSoundBackendTest, LooksInEachFolderInTurnForTheExactName) {
     ASSERT_TRUE(ding && chime);
     EXPECT_EQ(playingTime(*ding, now), 300);
     EXPECT_EQ(playingTime(*chime, now), 900);
-    EXPECT_FALSE(backend.open("ding.wav"));
     EXPECT_FALSE(backend.open("CHIME.WAV"));
-    EXPECT_FALSE(backend.open("MISSING.WAV"));
 }
 
 TEST_F(EventSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
@@ -98,8 +91,8 @@ class EventSoundBackendRecorded : public ::testing::Test {
     static constexpr int kRate = SinkRecording::kRate;
 
     static void SetUpTestSuite() {
-        if (server && server->sink()) {
-            recording = std::make_unique<SinkRecording>(*server);
+        if (serverOfTheRun() != nullptr && serverOfTheRun()->sink()) {
+            recording = std::make_unique<SinkRecording>(*serverOfTheRun());
         }
     }
     static void TearDownTestSuite() { recording.reset(); }
@@ -209,20 +202,24 @@ TEST_F(EventSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
 
 TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
     chime->playFromStart();
-    const int restartAfter = run(400);
+    run(400);
+    const int restartAt = nowMs();
     chime->playFromStart();
     recordOn(kLatencyMs + kChimeMs + 200);
 
     // Cut off and from the start again: the whole cue after the restart, which may take the
-    // latency. The server may leave a short gap between the two (PipeWire, under load).
+    // latency, by the recording's own clock (the first cue's latency may have been longer).
+    // The server may leave a short gap between the two (PipeWire, under load).
     const auto found = heard();
     ASSERT_TRUE(found.size() == 1 || found.size() == 2) << describe(found);
-    const int endMs = found.back().endMs - found.front().startMs;
-    EXPECT_GE(endMs, restartAfter + kChimeMs - kToleranceMs) << describe(found);
-    EXPECT_LE(endMs, restartAfter + kChimeMs + kLatencyMs) << describe(found);
+    SCOPED_TRACE("restarted at " + std::to_string(restartAt) + " ms, heard " + describe(found));
+    EXPECT_LT(found.front().startMs, restartAt);
+    EXPECT_GE(found.back().endMs, restartAt + kChimeMs - kToleranceMs);
+    EXPECT_LE(found.back().endMs,
+              restartAt + kRecorderLagMs + kLatencyMs + kChimeMs + kToleranceMs);
     if (found.size() == 2) {
-        EXPECT_LT(found[1].startMs - found[0].endMs, kLatencyMs) << describe(found);
-        EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs) << describe(found);
+        EXPECT_LT(found[1].startMs - found[0].endMs, kLatencyMs);
+        EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs);
     }
 }
 
@@ -263,35 +260,9 @@ TEST_F(EventSoundBackendRecorded, TheServerOutlivesAClientThatEndsWhileItsCuePla
         ASSERT_NO_FATAL_FAILURE(playUntilHeard(*cue, false));
     }
     recordOn(kChimeMs + 300);  // the cues that were cut off are wound down by now
-    ASSERT_TRUE(server->answers()) << "the sound server died";
+    ASSERT_TRUE(serverOfTheRun()->answers()) << "the sound server died";
     ASSERT_NO_FATAL_FAILURE(playUntilHeard(*ding));
 }
 
 }  // namespace
 }  // namespace zorabo
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    using zorabo::support::SoundServer;
-    auto& server = zorabo::server;
-    const std::string choice = argc > 1 ? argv[1] : "";
-    const SoundServer::Kind kind = choice == "--null-sink"  ? SoundServer::Kind::NullSink
-                                   : choice == "--pipewire" ? SoundServer::Kind::PipeWire
-                                                            : SoundServer::Kind::None;
-    if (SoundServer::available(kind)) {
-        server = std::make_unique<SoundServer>(kind);
-        server->applyHere();
-    }
-    int status = 0;
-    {
-        QCoreApplication app(argc, argv);
-        status = RUN_ALL_TESTS();
-    }
-    // The server outlived every client of the tests: none of them made it fall over.
-    if (server && server->sink() && !server->answers()) {
-        std::cerr << "the sound server died under the tests\n";
-        status = 1;
-    }
-    server.reset();
-    return status;
-}

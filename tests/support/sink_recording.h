@@ -46,12 +46,12 @@ class SinkRecording {
     void readAll();
 
     std::unique_ptr<ChildProcess> recorder_;
-    std::thread reader_;
     mutable std::mutex mutex_;
     std::vector<std::int16_t> samples_;
     // For each read, how many samples had arrived with it and when.
     std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals_;
     std::atomic<std::size_t> recorded_{0};
+    std::thread reader_;  // last: it reads all of the above from its first moment
 };
 
 }  // namespace zorabo::support

@@ -3,7 +3,6 @@
 
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,11 +34,6 @@ bool SoundServer::available(Kind kind) {
 }
 
 SoundServer::SoundServer(Kind kind) : kind_(kind) {
-    char folder[] = "/tmp/zorabo-sound-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    folder_ = folder;
     const std::string runtime = folder_ + "/run";
     std::filesystem::create_directories(folder_ + "/home");
     std::filesystem::create_directories(runtime + "/pulse");
@@ -83,8 +77,6 @@ SoundServer::~SoundServer() {
     sessionManager_.reset();
     pipeWire_.reset();
     bus_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::unique_ptr<ChildProcess> SoundServer::spawn(std::vector<std::string> args,

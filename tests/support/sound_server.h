@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 
 namespace zorabo::support {
 
@@ -53,7 +54,8 @@ class SoundServer {
     void signalServer(int signal) const;
 
     Kind kind_;
-    std::string folder_;
+    ScratchFolder scratch_{"zorabo-sound"};  // outlives the servers that run in it
+    std::string folder_ = scratch_.path().string();
     std::vector<std::string> environment_;
     std::vector<std::string> serverEnvironment_;
     std::unique_ptr<ChildProcess> bus_;

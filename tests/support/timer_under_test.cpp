@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "read_file.h"
 #include "ui/main_form.h"
 
 namespace zorabo::support {
@@ -44,13 +45,6 @@ int numberAfter(const std::string& report, const std::string& label) {
 
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // How many pixels of the image are `wanted`.

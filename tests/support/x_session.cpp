@@ -73,11 +73,6 @@ bool XSession::available(const std::string& windowManager) {
 }
 
 XSession::XSession(const std::string& windowManager) {
-    char folder[] = "/tmp/zorabo-x-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    runtimeFolder_ = folder;
     startServer();
     // The first key a test sends switches the server's keyboard over to the test input
     // device, and a window manager reloads all its key bindings on that change: a key that
@@ -115,8 +110,23 @@ void XSession::startWindowManager(const std::string& name) {
     const WindowManager& wm = windowManagerNamed(name);
     std::vector<std::string> managerEnvironment = environment();
     if (wm.sessionBus) {
-        bus_ = std::make_unique<SessionBus>(environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_}),
-                                            runtimeFolder_ + "/bus.log");
+        // The settings the bus's settings service (xfconfd) starts with, of the session's
+        // own: xfwm4 as a careful desktop has it, keeping windows from stealing the focus.
+        const std::filesystem::path settings =
+            std::filesystem::path(runtimeFolder_) / "config/xfce4/xfconf/xfce-perchannel-xml";
+        std::filesystem::create_directories(settings);
+        std::ofstream(settings / "xfwm4.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<channel name=\"xfwm4\" version=\"1.0\">\n"
+               "  <property name=\"general\" type=\"empty\">\n"
+               "    <property name=\"prevent_focus_stealing\" type=\"bool\" value=\"true\"/>\n"
+               "    <property name=\"workspace_count\" type=\"int\" value=\"4\"/>\n"
+               "  </property>\n"
+               "</channel>\n";
+        bus_ = std::make_unique<SessionBus>(
+            environmentWith({"XDG_RUNTIME_DIR=" + runtimeFolder_,
+                             "XDG_CONFIG_HOME=" + runtimeFolder_ + "/config"}),
+            runtimeFolder_ + "/bus.log");
         // No accessibility bus either: it would outlive the session.
         managerEnvironment = environmentWith(
             {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeFolder_,
@@ -183,8 +193,6 @@ XSession::~XSession() {
     windowManager_.reset();
     bus_.reset();
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeFolder_, ignored);
 }
 
 std::vector<std::string> XSession::environment() const {

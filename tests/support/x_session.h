@@ -28,7 +28,7 @@ class SessionBus {
 };
 
 // An X server of the test's own on a free display, with a window manager on it: "openbox"
-// or "xfwm4".
+// or "xfwm4" (which keeps windows from stealing the focus here), with four workspaces.
 class XSession {
   public:
     // The window manager by name ("openbox"). Throws std::runtime_error when the server or
@@ -55,7 +55,8 @@ class XSession {
     void startServer();
     void startWindowManager(const std::string& name);
 
-    std::string runtimeFolder_;
+    ScratchFolder folder_{"zorabo-x"};  // outlives everything that runs in it
+    std::string runtimeFolder_ = folder_.path().string();
     std::string display_;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<SessionBus> bus_;  // for a window manager that keeps its settings there

@@ -208,7 +208,9 @@ class SettingsFile : public ::testing::Test {
     }
 
     // The error text of the save, or "saved", from a process of an ordinary user: a user
-    // other than root, for whom permissions count.
+    // other than root, for whom permissions count. It saves into the folder it was given
+    // open, as the timer does, so that only the folder's own permissions count and not those
+    // of the folders above it (a TMPDIR of root's own).
     [[nodiscard]] std::string saveAsOrdinaryUser(const Settings& settings) const {
         if (::geteuid() == 0) {
             // The folder itself must let that user in.
@@ -217,11 +219,15 @@ class SettingsFile : public ::testing::Test {
             EXPECT_EQ(::chmod(folder_.path().c_str(), status.st_mode | 0011), 0);
         }
         return inChildProcess([&] {
+            const int folder = ::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0) {
+                return std::string("cannot open the folder");
+            }
             if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
                 return std::string("cannot become an ordinary user");
             }
             try {
-                writeSettingsFile(path("QX.INI"), settings);
+                writeSettingsFile("QX.INI", settings, folder);
                 return std::string("saved");
             } catch (const RuntimeError& error) {
                 return std::string(error.what());
@@ -336,7 +342,7 @@ TEST_F(SettingsFile, AFileTheUserMayNotWriteIsLeftUntouched) {
     put("QX.INI", kOldLine);
     chmod("QX.INI", 0444);
     const std::string outcome = saveAsOrdinaryUser(kSaved);
-    EXPECT_EQ(outcome, path("QX.INI") + ": cannot be written: Permission denied");
+    EXPECT_EQ(outcome, "QX.INI: cannot be written: Permission denied");
     EXPECT_EQ(contentOf("QX.INI"), kOldLine);
     EXPECT_EQ(names(), std::vector<std::string>{"QX.INI"});
 }
@@ -367,7 +373,7 @@ TEST_F(SettingsFile, NoFileInAFolderThatTakesNoNewFileCannotBeWritten) {
     chmod(".", 0555);
     const std::string outcome = saveAsOrdinaryUser(kSaved);
     chmod(".", 0755);
-    EXPECT_EQ(outcome, path("QX.INI") + ": cannot be written: Permission denied");
+    EXPECT_EQ(outcome, "QX.INI: cannot be written: Permission denied");
     EXPECT_TRUE(names().empty());
 }
 

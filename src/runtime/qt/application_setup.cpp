@@ -10,6 +10,7 @@
 #include "desktop/stopwatch_icon.h"
 #include "errors/runtime_error.h"
 #include "runtime/error_report.h"
+#include "runtime/qt/below_one_scale.h"
 #include "runtime/qt/check_box_accessible.h"
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
@@ -37,6 +38,7 @@ void prepareApplication() {
 void showErrorReportDialog(const QString& caption, const std::string& report, QWidget* parent) {
     QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
                     parent);
+    drawControlsAtAnyScale(box);
     box.exec();
 }
 

@@ -228,8 +228,10 @@ void FormLabel::changeEvent(QEvent* event) {
 
 void FormLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // A repaint inside the frame leaves the frame as it is.
-    if (!contentsRect().contains(event->rect())) {
+    // A repaint inside the frame leaves the frame as it is, but where the screen's scale is
+    // no whole number a pixel beside the frame shares a screen pixel with it.
+    const qreal scale = devicePixelRatioF();
+    if (!contentsRect().contains(event->rect()) || scale != std::round(scale)) {
         drawFrame(&painter);
     }
     const Qt::LayoutDirection direction = text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;

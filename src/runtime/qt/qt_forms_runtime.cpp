@@ -20,6 +20,7 @@
 #include "desktop/bring_to_front.h"
 #include "runtime/error_report.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/below_one_scale.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/form_label.h"
 #include "runtime/qt/qt_text.h"
@@ -112,6 +113,7 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
     for (const Caption& caption : form.captions) {
         captionControl(*widget(find(caption.label)), *widget(find(caption.control)));
     }
+    drawControlsAtAnyScale(*form_);
 }
 
 QWidget* QtFormsRuntime::widget(ControlRef ref) const {
@@ -263,7 +265,7 @@ QPoint QtFormsRuntime::formPosition() const {
     if (placement_ && form_->pos() == placement_->logical) {
         return placement_->screenPixels;
     }
-    return toScreenPixels(form_->pos(), screenAreas());
+    return frameInScreenPixels(*form_, screenAreas());
 }
 
 int QtFormsRuntime::formLeft() const {
@@ -288,10 +290,10 @@ void QtFormsRuntime::showForm() {
         throwIfEnding();
     }
     // Qt on X (6.4, and still 6.8) puts the client area, not the frame, where the form was
-    // asked to be when the scale factor is below 1: once framed, the form is moved there
+    // asked to be when the scale factor is below 1: once framed, the form is placed there
     // once more.
-    if (placement_ && form_->pos() != placement_->logical) {
-        form_->move(placement_->logical);
+    if (placement_) {
+        placeFrame(*form_, placement_->screenPixels, placement_->logical, screenAreas());
     }
 }
 
@@ -405,13 +407,16 @@ void QtFormsRuntime::endFromOutside() {
     }
 }
 
-void QtFormsRuntime::bringToFront([[maybe_unused]] const QString& activationToken) {
+void QtFormsRuntime::bringToFront(const QString& activationToken,
+                                  std::function<void(Raised)> done) {
     QWidget* shown = QApplication::activeModalWidget();
     if (shown == nullptr) {
         shown = form_.get();
     }
-    if (shown != nullptr && shown->isVisible()) {
-        zorabo::bringToFront(*shown);
+    if (shown != nullptr) {
+        zorabo::bringToFront(*shown, activationToken, std::move(done));
+    } else if (done) {
+        done(Raised::Hidden);
     }
 }
 

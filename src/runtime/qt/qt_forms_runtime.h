@@ -5,12 +5,14 @@
 #include <QPoint>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "desktop/bring_to_front.h"
 #include "desktop/clock.h"
 #include "desktop/desktop_ends.h"
 #include "desktop/desktop_notice.h"
@@ -57,10 +59,12 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     // known, and the process ends here with a line on the standard error.
     [[noreturn]] void endWithoutDisplay() override;
 
-    // Another start of the timer asks for it: the form (or the error report on show) comes
-    // to the front and becomes the active window. Nothing before it is shown.
-    // `activationToken` is the one the desktop gave for the request, where it gave one.
-    void bringToFront(const QString& activationToken = {});
+    // Another start of the timer or the notification asks for it: the form (or the error
+    // report on show) comes to the front and becomes the active window, as far as the
+    // window manager lets it (see zorabo::bringToFront); `activationToken` is what the
+    // launcher or the notification service gave for it. `done` learns what came of it.
+    // Nothing before it is shown.
+    void bringToFront(const QString& activationToken = {}, std::function<void(Raised)> done = {});
 
     // The window itself, for tests and screenshots; null before load().
     [[nodiscard]] FormWindow* window() const { return form_.get(); }

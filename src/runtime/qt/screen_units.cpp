@@ -53,4 +53,38 @@ QPoint toScreenPixels(QPoint logical, const std::vector<ScreenArea>& screens) {
     return screen == nullptr ? logical : scaled(logical, screen->logical.topLeft(), screen->scale);
 }
 
+namespace {
+// The screen below scale 1 that the window is on, if it is on one.
+const ScreenArea* belowOne(const QWidget& window, const std::vector<ScreenArea>& screens) {
+    const ScreenArea* screen =
+        holding(window.pos(), screens, [](const ScreenArea& s) { return s.logical; });
+    return screen != nullptr && screen->scale < 1 ? screen : nullptr;
+}
+
+// How far the frame reaches beyond the client area, in the screen's pixels.
+QPoint frameReach(const QWidget& window, const ScreenArea& screen) {
+    return scaled(window.geometry().topLeft() - window.pos(), QPoint(), screen.scale);
+}
+}  // namespace
+
+QPoint frameInScreenPixels(const QWidget& window, const std::vector<ScreenArea>& screens) {
+    const ScreenArea* screen = belowOne(window, screens);
+    if (screen == nullptr) {
+        return toScreenPixels(window.pos(), screens);
+    }
+    return toScreenPixels(window.geometry().topLeft(), screens) - frameReach(window, *screen);
+}
+
+void placeFrame(QWidget& window, QPoint screenPixels, QPoint logical,
+                const std::vector<ScreenArea>& screens) {
+    if (const ScreenArea* screen = belowOne(window, screens)) {
+        const QPoint client = toLogicalPixels(screenPixels + frameReach(window, *screen), screens);
+        if (client != window.geometry().topLeft()) {
+            window.setGeometry(QRect(client, window.size()));
+        }
+    } else if (window.pos() != logical) {
+        window.move(logical);
+    }
+}
+
 }  // namespace zorabo

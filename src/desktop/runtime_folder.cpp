@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/runtime_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdlib>
+
+namespace zorabo {
+
+namespace {
+QtMessageHandler passedOn = nullptr;
+
+void dropRuntimeFolderWarnings(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message) {
+    const bool aboutTheRuntimeFolder = message.startsWith(QLatin1String("QStandardPaths: ")) &&
+                                       (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+                                        message.contains(QLatin1String("runtime directory")));
+    if (!aboutTheRuntimeFolder) {
+        passedOn(type, context, message);
+    }
+}
+}  // namespace
+
+std::optional<std::string> runtimeFolder() {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status {};
+    if (folder == nullptr || folder[0] != '/' || ::stat(folder, &status) != 0 ||
+        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void quietRuntimeFolderWarnings() {
+    if (passedOn == nullptr) {
+        passedOn = qInstallMessageHandler(dropRuntimeFolderWarnings);
+    }
+}
+
+}  // namespace zorabo
