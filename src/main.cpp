@@ -10,6 +10,8 @@
 #include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/qt_forms_runtime.h"
+#include "runtime/qt/qt_text.h"
+#include "ui/main_form.h"
 
 // The timer on the real window, working in the current directory: its settings file is
 // there, and its wave files are looked for there, then in the installed program's data folder.
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
     zorabo::quietRuntimeFolderWarnings();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
+    // The desktop menu's launcher found no folder to start the timer in.
+    if (const QString failure = qEnvironmentVariable("ZORABO_START_FAILED"); !failure.isEmpty()) {
+        return zorabo::reportStartFailure(zorabo::utf8ToQString(zorabo::mainForm().caption),
+                                          failure);
+    }
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path folder = std::filesystem::current_path();

@@ -54,6 +54,7 @@ add_executable(e2e_test
     gui/scaled_screen_test.cpp
     gui/screen_reader_test.cpp
     gui/session_manager.cpp
+    gui/sleep_inhibit_test.cpp
     gui/unreachable_display_test.cpp
     gui/wayland_session.cpp
     gui/wayland_test.cpp

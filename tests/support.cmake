@@ -10,6 +10,7 @@ add_library(zorabo_test_support STATIC
     ${support_dir}/child_process.cpp
     ${support_dir}/notification_server.cpp
     ${support_dir}/sink_recording.cpp
+    ${support_dir}/sleep_keeper.cpp
     ${support_dir}/sound_server.cpp
     ${support_dir}/startup_messages.cpp
     ${support_dir}/timer_under_test.cpp
@@ -22,5 +23,6 @@ target_link_libraries(zorabo_test_support PUBLIC zorabo_program zorabo_wave_file
     PkgConfig::XCB)
 target_compile_definitions(zorabo_test_support PRIVATE
     ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"
+    ZORABO_SLEEP_KEEPER="${support_dir}/sleep_keeper.py"
     ZORABO_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/gui-artifacts")
 add_dependencies(zorabo_test_support zorabo)

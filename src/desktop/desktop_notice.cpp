@@ -25,14 +25,27 @@ QDBusMessage call(const QString& method) {
 }
 }  // namespace
 
-DesktopNotice::DesktopNotice(QDBusConnection bus, std::function<void()> invoked)
-    : bus_(std::move(bus)), invoked_(std::move(invoked)) {
+DesktopNotice::DesktopNotice(QDBusConnection bus, std::function<void(const QString&)> invoked)
+    : bus_(std::move(bus)),
+      invoked_(std::move(invoked)),
+      owner_(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
     // From any sender: naming the service would make the bus connection look up its owner
     // and wait for the answer. Only the ids of this program's notifications are taken.
     bus_.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                  SLOT(actionInvoked(uint, QString)));
     bus_.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                  SLOT(notificationClosed(uint)));
+    // Sent just before ActionInvoked by a service of version 1.2 of the interface.
+    bus_.connect(QString(), kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                 SLOT(activationToken(uint, QString)));
+    connect(&owner_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+        shown_ = 0;
+        token_.clear();
+    });
+}
+
+DesktopNotice::~DesktopNotice() {
+    withdraw();
 }
 
 void DesktopNotice::show(const QString& summary, const QString& body) {
@@ -58,6 +71,7 @@ void DesktopNotice::show(const QString& summary, const QString& body) {
 
 void DesktopNotice::withdraw() {
     wanted_ = false;
+    token_.clear();
     if (shown_ != 0) {
         close(std::exchange(shown_, 0));
     }
@@ -90,13 +104,20 @@ void DesktopNotice::send(const QDBusMessage& message,
 
 void DesktopNotice::actionInvoked(uint id, const QString& action) {
     if (id != 0 && id == shown_ && action == kDefaultAction) {
-        invoked_();
+        invoked_(std::exchange(token_, QString()));
+    }
+}
+
+void DesktopNotice::activationToken(uint id, const QString& token) {
+    if (id != 0 && id == shown_) {
+        token_ = token;
     }
 }
 
 void DesktopNotice::notificationClosed(uint id) {
     if (id == shown_) {
         shown_ = 0;
+        token_.clear();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,13 +16,18 @@ namespace zorabo {
 // (org.freedesktop.Notifications). Nothing here waits for the service: each call goes out
 // asynchronously, and its answer and the service's signals come in with Qt's event
 // processing. Where the bus or the service is missing, or does not answer in time, nothing
-// is shown and one line on the standard error says so, once.
+// is shown and one line on the standard error says so, once. The notification lives no
+// longer than the program: it is withdrawn when the notice goes.
 class DesktopNotice : public QObject {
     Q_OBJECT
 
   public:
-    // `invoked` runs when the user takes the notification's default action.
-    DesktopNotice(QDBusConnection bus, std::function<void()> invoked);
+    // `invoked` runs when the user takes the notification's default action, with the
+    // activation token the service gave for it (empty where it gave none).
+    DesktopNotice(QDBusConnection bus, std::function<void(const QString&)> invoked);
+    ~DesktopNotice() override;
+    DesktopNotice(const DesktopNotice&) = delete;
+    DesktopNotice& operator=(const DesktopNotice&) = delete;
 
     // A notification of the program's desktop entry (the application's desktop file name),
     // with its icon and no sound of its own, in place of the one still shown.
@@ -31,6 +37,7 @@ class DesktopNotice : public QObject {
 
   private slots:
     void actionInvoked(uint id, const QString& action);
+    void activationToken(uint id, const QString& token);
     void notificationClosed(uint id);
 
   private:
@@ -40,8 +47,11 @@ class DesktopNotice : public QObject {
     void failed(const QDBusError& error);
 
     QDBusConnection bus_;
-    std::function<void()> invoked_;
+    std::function<void(const QString&)> invoked_;
+    // Another owner of the service knows nothing of the ids the last one gave.
+    QDBusServiceWatcher owner_;
     uint shown_ = 0;       // the service's id of the notification shown; 0: none
+    QString token_;        // the activation token the service sent for it last
     int sent_ = 0;         // the number of the last notification sent
     bool wanted_ = false;  // the last one sent is still to be shown
     bool reported_ = false;

@@ -26,7 +26,7 @@ void notifyRunEnded(Program& p, Integer page) {
     const Cp932 blank(" ");
     const Cp932 time = twoDigitField(p.KSEC / 3600) + colon + twoDigitField(p.KSEC / 60 % 60) +
                        colon + twoDigitField(p.KSEC % 60);
-    p.runtime.notify(caption("TEXT8") + blank + numberText(page) + *toCp932(" ・ ") +
+    p.runtime.notify(caption("TEXT4") + blank + numberText(page) + *toCp932(" ・ ") +
                      caption("TEXT3") + blank + time);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "end_to_end.h"
@@ -119,6 +120,45 @@ TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFo
     ASSERT_NO_FATAL_FAILURE(expectEnded(0));
     const std::filesystem::path settings = dataHome / "zorabo" / "QX.INI";
     EXPECT_TRUE(std::filesystem::exists(settings));
+}
+
+// Started from the menu where there is no folder of the user's own to make, the timer tells
+// the user in its error report, not only on a standard error nobody sees.
+TEST_F(EndToEnd, StartedFromTheDesktopWithoutAFolderToWorkInItShowsTheErrorReport) {
+    const ScratchFolder installFolder("zorabo-install");
+    const Output installed = runToEnd(
+        {ZORABO_CMAKE, "--install", ZORABO_BUILD_FOLDER, "--prefix", installFolder.path().string()},
+        environmentWith({}), milliseconds(60000));
+    ASSERT_EQ(installed.exitCode, 0) << installed.text;
+    const std::filesystem::path notAFolder = installFolder / "a-file";
+    std::ofstream(notAFolder) << "not a folder\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* saying;
+    } cases[] = {
+        {"no HOME", {"HOME", "XDG_DATA_HOME"}, "HOME is not set"},
+        {"a data folder that cannot be made",
+         {"XDG_DATA_HOME=" + (notAFolder / "data").string()},
+         "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
+        timer->startWith({(installFolder / "libexec/zorabo/zorabo-desktop").string()},
+                         c.environment);
+        ASSERT_TRUE(timer->start());
+        EXPECT_TRUE(eventually(
+            [&] { return timer->errorOutput().find("作業フォルダ") != std::string::npos; },
+            milliseconds(5000)))
+            << timer->errorOutput();
+        EXPECT_THAT(timer->errorOutput(), testing::HasSubstr(c.saying));
+        ASSERT_NO_FATAL_FAILURE(saveScreenshot("start-failure-report.png"));
+        ASSERT_TRUE(timer->waitUntilActive());
+        timer->press("Return");
+        ASSERT_NO_FATAL_FAILURE(expectEnded(1));
+    }
+    EXPECT_FALSE(std::filesystem::exists(notAFolder / "data"));
 }
 
 }  // namespace

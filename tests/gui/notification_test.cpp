@@ -3,6 +3,7 @@
 // notification's default action brings the timer back; without a server the run goes as ever.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::Field;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 // The program's standard error names `what` in one place, no more.
 void expectSaidOnce(const std::string& said, const std::string& what) {
@@ -90,7 +92,7 @@ TEST_F(EndNotification, ARunToItsEndPageIsToldOnceAndTheDefaultActionBringsTheTi
     const auto shown = server->closeAllAndHistory();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].summary, "Zorabo");
-    EXPECT_EQ(shown[0].body, "終了ページ 3 ・ 経過時間 00:00:02");
+    EXPECT_EQ(shown[0].body, "読了ページ 3 ・ 経過時間 00:00:02");
     EXPECT_EQ(shown[0].appName, "Zorabo");
     EXPECT_THAT(shown[0].icon, EndsWith("/zorabo.png"));
     EXPECT_EQ(shown[0].category, "org.zorabo.Zorabo");  // named its desktop entry
@@ -116,7 +118,51 @@ TEST_F(EndNotification, ANewRunTakesTheLastBackAndARunStoppedEarlyIsNotTold) {
     EXPECT_EQ(server->displayed(), 0);
     EXPECT_THAT(server->closeAllAndHistory(),
                 ElementsAre(Field(&NotificationServer::Notification::body,
-                                  "終了ページ 2 ・ 経過時間 00:00:02")));
+                                  "読了ページ 2 ・ 経過時間 00:00:02")));
+}
+
+TEST_F(EndNotification, GoesWithTheTimerHoweverItEnds) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"close box", [&] { timer->press("alt+F4"); }},
+        {"SIGTERM",
+         [&] {
+             const std::string pid = x->tool({"xdotool", "getwindowpid", timer->windowId()}).text;
+             ASSERT_EQ(kill(static_cast<pid_t>(std::stol(pid)), SIGTERM), 0);
+         }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        launchNotified("100,50,1,2,1,0,\"00:00\"\r\n");
+        ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
+        ASSERT_TRUE(eventuallyDisplayed(1));
+        ASSERT_TRUE(timer->waitUntilActive());
+        end();
+        ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+        EXPECT_TRUE(eventuallyDisplayed(0));
+        timer.reset();
+    }
+}
+
+TEST_F(EndNotification, ARestartedServersIdsAreNotTheTimers) {
+    launchNotified("100,50,1,2,1,0,\"00:00\"\r\n");
+    ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
+    ASSERT_TRUE(eventuallyDisplayed(1));
+    // The new server gives another program's notification the id the timer's had.
+    server->restart();
+    server->notifyFromAnotherProgram("another program");
+    ASSERT_TRUE(eventuallyDisplayed(1));
+
+    // The next run closes nothing of the new server's, and is told at its end there.
+    ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+    ASSERT_NO_FATAL_FAILURE(runToTheEndPage());
+    EXPECT_TRUE(eventuallyDisplayed(2));
+    timer->press("ctrl+q");
+    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+    EXPECT_THAT(
+        server->closeAllAndHistory(),
+        UnorderedElementsAre(
+            Field(&NotificationServer::Notification::body, "読了ページ 3 ・ 経過時間 00:00:02"),
+            Field(&NotificationServer::Notification::summary, "another program")));
 }
 
 TEST_F(EndNotification, AServerThatDoesNotAnswerHoldsUpNoRun) {
@@ -182,6 +228,7 @@ TEST_F(NoNotificationService, TheRunsEndAsEverAndTheProgramSaysSoOnce) {
     expectEnded(0);
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
     expectSaidOnce(timer->errorOutput(), "notification");
+    expectSaidOnce(timer->errorOutput(), "stay awake");
 }
 
 }  // namespace

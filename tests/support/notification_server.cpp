@@ -42,9 +42,14 @@ NotificationServer::NotificationServer(const XSession& x, const std::string& ico
         changedEnvironment(x.environment(), {"DBUS_SESSION_BUS_ADDRESS"}),
         (folder_ / "bus.log").string(), SessionBus::Activation::None);
     environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()};
+    dunstEnvironment_ = changedEnvironment(x.environment(), environment_);
+    startDunst();
+}
+
+void NotificationServer::startDunst() {
     dunst_ = std::make_unique<ChildProcess>(
-        Spawn{.args = {"dunst", "-config", config},
-              .environment = changedEnvironment(x.environment(), environment_),
+        Spawn{.args = {"dunst", "-config", (folder_ / "dunstrc").string()},
+              .environment = dunstEnvironment_,
               .errorFile = (folder_ / "dunst.log").string()});
     if (!eventually(
             [&] {
@@ -61,6 +66,18 @@ NotificationServer::~NotificationServer() {
     }
     dunst_.reset();
     bus_.reset();
+}
+
+void NotificationServer::restart() {
+    dunst_->end();
+    startDunst();
+}
+
+void NotificationServer::notifyFromAnotherProgram(const std::string& summary) const {
+    if (runToEnd({"dunstify", "-a", "another", summary}, environmentWith(environment_)).exitCode !=
+        0) {
+        throw std::runtime_error("dunstify did not notify");
+    }
 }
 
 void NotificationServer::stopAnswering() {

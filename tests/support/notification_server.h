@@ -33,6 +33,11 @@ class NotificationServer {
     [[nodiscard]] std::vector<std::string> environment() const;
     // The server stops where it is: it keeps its name on the bus but answers nothing.
     void stopAnswering();
+    // The server ends and another one takes the name, as after a crash or an update; its
+    // ids start again from the first.
+    void restart();
+    // Another program's notification.
+    void notifyFromAnotherProgram(const std::string& summary) const;
     // How many notifications are shown now.
     [[nodiscard]] int displayed() const;
     // Takes the default action of the notification shown on top, as a click on it does.
@@ -41,12 +46,14 @@ class NotificationServer {
     [[nodiscard]] std::vector<Notification> closeAllAndHistory() const;
 
   private:
+    void startDunst();
     [[nodiscard]] Output control(const std::vector<std::string>& args) const;
 
     ScratchFolder folder_{"zorabo-notifications"};
     std::vector<std::string> environment_;
     std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<ChildProcess> dunst_;
+    std::vector<std::string> dunstEnvironment_;
     bool stopped_ = false;
 };
 

@@ -46,10 +46,10 @@ TEST_F(EndNotice, TheTickThatEndsTheRunSendsOneNotificationWithThePageAndTheTime
         int startPage, endPage, interval, ticks;
         const char* body;
     } cases[] = {
-        {1, 3, 5, 12, "終了ページ 3 ・ 経過時間 00:00:10"},
-        {239, 240, 4800, 4802, "終了ページ 240 ・ 経過時間 01:20:00"},
+        {1, 3, 5, 12, "読了ページ 3 ・ 経過時間 00:00:10"},
+        {239, 240, 4800, 4802, "読了ページ 240 ・ 経過時間 01:20:00"},
         // An end page at or below the start page ends the run at the first page turn.
-        {12, 5, 10, 12, "終了ページ 13 ・ 経過時間 00:00:10"},
+        {12, 5, 10, 12, "読了ページ 13 ・ 経過時間 00:00:10"},
     };
     for (const auto& c : cases) {
         startAfterReset(c.startPage, c.endPage, c.interval);
@@ -67,7 +67,7 @@ TEST_F(EndNotice, TheRunEndedAtTheLargestElapsedTimeIsToldLikeOneAtItsEndPage) {
     p.KSEC = 32767;
     ticks(3);
     EXPECT_EQ(p.RUNNING, kFalse);
-    EXPECT_THAT(notifications(), ElementsAre("終了ページ 12 ・ 経過時間 09:06:07"));
+    EXPECT_THAT(notifications(), ElementsAre("読了ページ 12 ・ 経過時間 09:06:07"));
 }
 
 TEST_F(EndNotice, StopResetAndANewStartSendNothingAndTheNewStartTakesTheLastBack) {
@@ -81,12 +81,12 @@ TEST_F(EndNotice, StopResetAndANewStartSendNothingAndTheNewStartTakesTheLastBack
 
     BUTTON1_ON(p);
     ticks(12);
-    ASSERT_THAT(notifications(), ElementsAre("終了ページ 3 ・ 経過時間 00:00:10"));
+    ASSERT_THAT(notifications(), ElementsAre("読了ページ 3 ・ 経過時間 00:00:10"));
     // After the end page a new START runs to its first page turn and ends there again.
     BUTTON1_ON(p);
     EXPECT_EQ(rt.shownNotification(), std::nullopt);
     ticks(7);
-    EXPECT_THAT(notifications(), ElementsAre("終了ページ 4 ・ 経過時間 00:00:15"));
+    EXPECT_THAT(notifications(), ElementsAre("読了ページ 4 ・ 経過時間 00:00:15"));
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 #include "runtime/qt/application_setup.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStyleFactory>
 #include <QtGlobal>
+#include <cstdio>
 
 #include "desktop/stopwatch_icon.h"
+#include "errors/runtime_error.h"
+#include "runtime/error_report.h"
+#include "runtime/qt/below_one_scale.h"
 #include "runtime/qt/check_box_accessible.h"
 #include "runtime/qt/entry_field_accessible.h"
 #include "runtime/qt/form_fonts.h"
@@ -28,6 +33,21 @@ void prepareApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
     installEntryFieldAccessibility();
     installCheckBoxAccessibility();
+}
+
+void showErrorReportDialog(const QString& caption, const std::string& report, QWidget* parent) {
+    QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
+                    parent);
+    drawControlsAtAnyScale(box);
+    box.exec();
+}
+
+int reportStartFailure(const QString& caption, const QString& failure) {
+    const std::string report = errorReportText(
+        RuntimeError(error_number::kFileAccess, failure.toStdString(), "作業フォルダ"));
+    std::fprintf(stderr, "%s\n", report.c_str());
+    showErrorReportDialog(caption, report, nullptr);
+    return 1;
 }
 
 }  // namespace zorabo

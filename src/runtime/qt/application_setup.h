@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <string>
+
+class QWidget;
+
 namespace zorabo {
 
 // The character type Qt works in, chosen before the QApplication exists. From Qt 6.5 on, Qt
@@ -17,5 +22,14 @@ void prepareLocale();
 // the window belongs to and the accessible interfaces of the entry fields and the check box.
 // Needs a QApplication.
 void prepareApplication();
+
+// The error report as the window shows it: a dialog over `parent` (none: on its own) that
+// the user closes.
+void showErrorReportDialog(const QString& caption, const std::string& report, QWidget* parent);
+
+// The launcher could not start the timer where it works (`failure` says why): the error
+// report, on the standard error and in its dialog titled `caption`, and the exit code that
+// ends the program.
+[[nodiscard]] int reportStartFailure(const QString& caption, const QString& failure);
 
 }  // namespace zorabo

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRegion>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -20,6 +19,7 @@
 
 #include "desktop/bring_to_front.h"
 #include "runtime/error_report.h"
+#include "runtime/qt/application_setup.h"
 #include "runtime/qt/below_one_scale.h"
 #include "runtime/qt/control_widgets.h"
 #include "runtime/qt/form_label.h"
@@ -40,22 +40,27 @@ constexpr int kMessageWaitMs = 4;
 constexpr auto kClickAfterActivationMs = std::chrono::milliseconds(100);
 // How long showing the form waits for the window system to activate it.
 constexpr int kActivationWaitMs = 2000;
+// What the desktop may show for the inhibit of idle sleep that a running timer holds.
+constexpr const char* kRunningReason = "読書の経過時間を計っています";
 
 }  // namespace
 
 QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
                                std::unique_ptr<TimeJumps> jumps,
-                               std::optional<QDBusConnection> notificationBus)
+                               std::optional<QDBusConnection> desktopBus)
     : RuntimeCore(sound),
       clock_(clock),
       keys_(clock),
       jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
       minutes_(clock, [this] { tickWallClock(); }),
-      notice_(notificationBus ? *notificationBus : QDBusConnection::sessionBus(), [this] {
-          if (!closed()) {
-              bringToFront();
-          }
-      }) {
+      notice_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
+              [this](const QString& activationToken) {
+                  if (!closed()) {
+                      bringToFront(activationToken);
+                  }
+              }),
+      awake_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
+             QString::fromUtf8(kRunningReason)) {
     QCoreApplication::instance()->installEventFilter(&keys_);
     jumps_->watch([this] { minutes_.timeJumped(); });
     // Only wakes the event processing of wait() and processMessages().
@@ -307,8 +312,21 @@ void QtFormsRuntime::switchTimer(int index, bool on) {
     } else {
         timer.switchOff();
     }
-    minutes_.setTimersTicking(std::any_of(timers_.begin(), timers_.end(),
-                                          [](const auto& entry) { return entry.second->on(); }));
+    const bool ticking = std::any_of(timers_.begin(), timers_.end(),
+                                     [](const auto& entry) { return entry.second->on(); });
+    minutes_.setTimersTicking(ticking);
+    if (ticking) {
+        awake_.hold(portalWindow());
+    } else {
+        awake_.release();
+    }
+}
+
+QString QtFormsRuntime::portalWindow() const {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return {};
+    }
+    return QStringLiteral("x11:%1").arg(form_->winId(), 0, 16);
 }
 
 Cp932 QtFormsRuntime::timeOfDay() const {
@@ -430,14 +448,12 @@ void QtFormsRuntime::stopTimers() {
         timer->switchOff();
     }
     minutes_.setTimersTicking(false);
+    awake_.release();
 }
 
 void QtFormsRuntime::presentErrorReport(const std::string& report) {
-    const QString caption = form_ ? form_->windowTitle() : QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(report), QMessageBox::Ok,
-                    form_ && form_->isVisible() ? form_.get() : nullptr);
-    drawControlsAtAnyScale(box);
-    box.exec();
+    showErrorReportDialog(form_ ? form_->windowTitle() : QCoreApplication::applicationName(),
+                          report, form_ && form_->isVisible() ? form_.get() : nullptr);
 }
 
 }  // namespace zorabo

@@ -17,6 +17,7 @@
 #include "desktop/desktop_ends.h"
 #include "desktop/desktop_notice.h"
 #include "desktop/minute_trigger.h"
+#include "desktop/sleep_inhibit.h"
 #include "desktop/time_jumps.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
@@ -30,11 +31,11 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
   public:
     // Every time the runtime reads comes from `clock`, which must outlive it; `jumps` tells
     // when its time of day jumped (the machine's own when none is given). The desktop's
-    // notification service is looked for on `notificationBus`, the session bus when none
-    // is given.
+    // services (notifications, the inhibit of idle sleep) are looked for on `desktopBus`,
+    // the session bus when none is given.
     explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock(),
                             std::unique_ptr<TimeJumps> jumps = nullptr,
-                            std::optional<QDBusConnection> notificationBus = std::nullopt);
+                            std::optional<QDBusConnection> desktopBus = std::nullopt);
     ~QtFormsRuntime() override;
 
     void load(const FormDescription& form, ProcedureTable procedures) override;
@@ -89,6 +90,7 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     [[nodiscard]] QPoint fittedOnTheScreens(QPoint wanted) const;
     [[nodiscard]] QPoint formPosition() const;
     [[nodiscard]] bool somethingToDo() const;
+    [[nodiscard]] QString portalWindow() const;
     void processQtEvents();
 
     const Clock& clock_;
@@ -99,6 +101,8 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     std::unique_ptr<TimeJumps> jumps_;
     MinuteTrigger minutes_;
     DesktopNotice notice_;
+    // Held while a timer control is on: a run is counted while nobody touches the machine.
+    SleepInhibit awake_;
     QTimer wake_;
     // Where start-up put the form: the position it asked for and where that lies in screen
     // pixels, both as saved in the settings file, and in Qt's own pixels.

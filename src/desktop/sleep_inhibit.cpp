@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/sleep_inhibit.h"
+
+#include <QCoreApplication>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QVariantMap>
+#include <cstdio>
+#include <utility>
+
+namespace zorabo {
+
+namespace {
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalInhibit = QStringLiteral("org.freedesktop.portal.Inhibit");
+const QString kPortalRequest = QStringLiteral("org.freedesktop.portal.Request");
+// The portal's flag for "do not suspend on idle"; logout, user switch and idle are others.
+constexpr uint kSuspend = 4;
+const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+// How long a call waits for the service's answer, in its own time, never the program's.
+constexpr int kAnswerMs = 3000;
+}  // namespace
+
+SleepInhibit::SleepInhibit(QDBusConnection bus, QString reason)
+    : bus_(std::move(bus)), reason_(std::move(reason)) {}
+
+SleepInhibit::~SleepInhibit() {
+    release();
+}
+
+void SleepInhibit::hold(const QString& window) {
+    if (std::exchange(wanted_, true)) {
+        return;
+    }
+    const int attempt = ++attempt_;
+    QDBusMessage inhibit = QDBusMessage::createMethodCall(kPortal, kPortalPath, kPortalInhibit,
+                                                          QStringLiteral("Inhibit"));
+    inhibit << window << kSuspend
+            << QVariantMap{
+                   {QStringLiteral("reason"), reason_},
+                   {QStringLiteral("handle_token"), QStringLiteral("zorabo%1").arg(attempt)}};
+    send(
+        inhibit,
+        [this, attempt](const QDBusMessage& answer) {
+            granted(
+                attempt,
+                PortalRequest{qvariant_cast<QDBusObjectPath>(answer.arguments().value(0)).path()});
+        },
+        [this, attempt](const QDBusError&) { askScreenSaver(attempt); });
+}
+
+void SleepInhibit::askScreenSaver(int attempt) {
+    if (attempt != attempt_ || !wanted_) {
+        return;
+    }
+    QDBusMessage inhibit = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath,
+                                                          kScreenSaver, QStringLiteral("Inhibit"));
+    inhibit << QCoreApplication::applicationName() << reason_;
+    send(
+        inhibit,
+        [this, attempt](const QDBusMessage& answer) {
+            granted(attempt, ScreenSaverCookie{answer.arguments().value(0).toUInt()});
+        },
+        [this](const QDBusError& error) { failed(error); });
+}
+
+void SleepInhibit::granted(int attempt, Held held) {
+    if (attempt == attempt_ && wanted_) {
+        held_ = std::move(held);
+    } else {
+        letGo(held);
+    }
+}
+
+void SleepInhibit::release() {
+    wanted_ = false;
+    letGo(std::exchange(held_, std::monostate{}));
+}
+
+void SleepInhibit::letGo(const Held& held) {
+    if (const auto* request = std::get_if<PortalRequest>(&held)) {
+        send(
+            QDBusMessage::createMethodCall(kPortal, request->handle, kPortalRequest,
+                                           QStringLiteral("Close")),
+            [](const QDBusMessage&) {}, [](const QDBusError&) {});
+    } else if (const auto* cookie = std::get_if<ScreenSaverCookie>(&held)) {
+        QDBusMessage uninhibit = QDBusMessage::createMethodCall(
+            kScreenSaver, kScreenSaverPath, kScreenSaver, QStringLiteral("UnInhibit"));
+        uninhibit << cookie->cookie;
+        send(
+            uninhibit, [](const QDBusMessage&) {}, [](const QDBusError&) {});
+    }
+}
+
+void SleepInhibit::send(const QDBusMessage& message,
+                        std::function<void(const QDBusMessage&)> answered,
+                        std::function<void(const QDBusError&)> refused) {
+    // Without a connection the bus gives no answer at all, not even an error.
+    if (!bus_.isConnected()) {
+        refused(bus_.lastError());
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kAnswerMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [answered = std::move(answered),
+             refused = std::move(refused)](QDBusPendingCallWatcher* answer) {
+                answer->deleteLater();
+                if (answer->isError()) {
+                    refused(answer->error());
+                } else {
+                    answered(answer->reply());
+                }
+            });
+}
+
+void SleepInhibit::failed(const QDBusError& error) {
+    if (!std::exchange(reported_, true)) {
+        std::fprintf(stderr, "zorabo: the desktop was not asked to stay awake during runs (%s)\n",
+                     qPrintable(error.message()));
+    }
+}
+
+}  // namespace zorabo
