@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "desktop/window_system.h"
-#include "runtime/qt/control_widgets.h"
-#include "runtime/qt/form_fonts.h"
+#include "runtime/widgets/control_widgets.h"
+#include "runtime/widgets/form_fonts.h"
 #include "ui/main_form.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "desktop/window_system.h"
-#include "runtime/qt/form_fonts.h"
+#include "runtime/widgets/form_fonts.h"
 #include "ui/main_form.h"
 
 namespace {

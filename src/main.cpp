@@ -10,7 +10,7 @@
 #include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/qt_forms_runtime.h"
-#include "runtime/qt/qt_text.h"
+#include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
 
 // The timer on the real window, working in the current directory: its settings file is

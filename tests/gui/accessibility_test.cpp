@@ -10,7 +10,7 @@
 
 #include "accessible_controls.h"
 #include "qt_runtime_test.h"
-#include "runtime/qt/qt_text.h"
+#include "runtime/widgets/qt_text.h"
 
 namespace zorabo {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/qt/below_one_scale.h"
-#include "runtime/qt/control_widgets.h"
+#include "runtime/widgets/below_one_scale.h"
+#include "runtime/widgets/control_widgets.h"
 #include "ui/main_form.h"
 
 namespace zorabo {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/qt/control_widgets.h"
-#include "runtime/qt/form_fonts.h"
+#include "runtime/widgets/control_widgets.h"
+#include "runtime/widgets/form_fonts.h"
 #include "ui/main_form.h"
 
 namespace zorabo {

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <string>
 
-#include "runtime/qt/form_label.h"
+#include "runtime/widgets/form_label.h"
 
 namespace zorabo {
 namespace {

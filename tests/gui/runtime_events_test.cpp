@@ -8,7 +8,7 @@
 
 #include "forms/virtual_keys.h"
 #include "qt_runtime_test.h"
-#include "runtime/qt/form_label.h"
+#include "runtime/widgets/form_label.h"
 
 namespace zorabo {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "runtime/qt/qt_forms_runtime.h"
-#include "runtime/qt/qt_text.h"
 #include "runtime/screen_fit.h"
+#include "runtime/widgets/qt_text.h"
 #include "shifted_clock.h"
 
 namespace zorabo {

@@ -10,10 +10,10 @@
 #include "desktop/stopwatch_icon.h"
 #include "errors/runtime_error.h"
 #include "runtime/error_report.h"
-#include "runtime/qt/below_one_scale.h"
-#include "runtime/qt/check_box_accessible.h"
-#include "runtime/qt/entry_field_accessible.h"
-#include "runtime/qt/form_fonts.h"
+#include "runtime/widgets/below_one_scale.h"
+#include "runtime/widgets/check_box_accessible.h"
+#include "runtime/widgets/entry_field_accessible.h"
+#include "runtime/widgets/form_fonts.h"
 
 namespace zorabo {
 

@@ -20,12 +20,12 @@
 #include "desktop/bring_to_front.h"
 #include "runtime/error_report.h"
 #include "runtime/qt/application_setup.h"
-#include "runtime/qt/below_one_scale.h"
-#include "runtime/qt/control_widgets.h"
-#include "runtime/qt/form_label.h"
-#include "runtime/qt/qt_text.h"
 #include "runtime/qt/screen_units.h"
 #include "runtime/screen_fit.h"
+#include "runtime/widgets/below_one_scale.h"
+#include "runtime/widgets/control_widgets.h"
+#include "runtime/widgets/form_label.h"
+#include "runtime/widgets/qt_text.h"
 
 namespace zorabo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/accessible_text_items.h"
+#include "runtime/widgets/accessible_text_items.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/below_one_scale.h"
+#include "runtime/widgets/below_one_scale.h"
 
 #include <QEvent>
 #include <QImage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/check_box_accessible.h"
+#include "runtime/widgets/check_box_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QCheckBox>

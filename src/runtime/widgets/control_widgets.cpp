@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/control_widgets.h"
+#include "runtime/widgets/control_widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "runtime/qt/entry_field.h"
-#include "runtime/qt/form_fonts.h"
-#include "runtime/qt/form_label.h"
-#include "runtime/qt/qt_text.h"
+#include "runtime/widgets/entry_field.h"
+#include "runtime/widgets/form_fonts.h"
+#include "runtime/widgets/form_label.h"
+#include "runtime/widgets/qt_text.h"
 
 namespace zorabo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/entry_field.h"
+#include "runtime/widgets/entry_field.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

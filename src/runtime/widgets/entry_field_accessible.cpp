@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/entry_field_accessible.h"
+#include "runtime/widgets/entry_field_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
-#include "runtime/qt/accessible_text_items.h"
-#include "runtime/qt/entry_field.h"
+#include "runtime/widgets/accessible_text_items.h"
+#include "runtime/widgets/entry_field.h"
 
 namespace zorabo {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/form_fonts.h"
+#include "runtime/widgets/form_fonts.h"
 
 #include <QGuiApplication>
 #include <cmath>
 
-#include "runtime/qt/qt_text.h"
+#include "runtime/widgets/qt_text.h"
 
 namespace zorabo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/form_label.h"
+#include "runtime/widgets/form_label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/qt/accessible_text_items.h"
+#include "runtime/widgets/accessible_text_items.h"
 
 namespace zorabo {
 

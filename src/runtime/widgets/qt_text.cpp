@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt/qt_text.h"
+#include "runtime/widgets/qt_text.h"
 
 #include <QList>
 
