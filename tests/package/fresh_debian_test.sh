@@ -131,7 +131,7 @@ before=$(installed)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 processes+=($!)
 deadline=$((SECONDS + 20))
-until grep -q . "$scratch/display"; do
+until grep -qs . "$scratch/display"; do
     [ $SECONDS -lt $deadline ] || fail "the X server did not come up"
     sleep 0.1
 done
