@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <filesystem>
+#include <optional>
 
 #include "app/shell.h"
 #include "desktop/desktop_ends.h"
@@ -20,20 +21,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     zorabo::prepareEnvironment();
+    // The desktop menu's launcher found no folder to start the timer in: there is none to
+    // hold, only the error to show.
+    const QString startFailure = qEnvironmentVariable("ZORABO_START_FAILED");
     // One timer per working folder. A later start ends before Qt takes the launcher's
     // startup id from the environment: the first timer ends that launch.
-    zorabo::FolderTimerLock folderLock;
-    if (!folderLock.first()) {
+    std::optional<zorabo::FolderTimerLock> folderLock;
+    if (startFailure.isEmpty() && !folderLock.emplace().first()) {
         return 0;
     }
     zorabo::prepareLocale();
     zorabo::quietRuntimeFolderWarnings();
     QApplication application(argc, argv);
     zorabo::prepareApplication();
-    // The desktop menu's launcher found no folder to start the timer in.
-    if (const QString failure = qEnvironmentVariable("ZORABO_START_FAILED"); !failure.isEmpty()) {
+    if (!startFailure.isEmpty()) {
         return zorabo::reportStartFailure(zorabo::utf8ToQString(zorabo::mainForm().caption),
-                                          failure);
+                                          startFailure);
     }
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
-    folderLock.whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
+    folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));
     });
     return zorabo::runProgram(runtime, folder);
