@@ -2,12 +2,11 @@
 #include "desktop/desktop_notice.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QVariantMap>
 #include <cstdio>
 
+#include "desktop/bus_call.h"
 #include "desktop/stopwatch_icon.h"
 
 namespace zorabo {
@@ -17,8 +16,6 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = kService;
 const QString kDefaultAction = QStringLiteral("default");
-// How long a call waits for the service's answer, in its own time, never the program's.
-constexpr int kAnswerMs = 3000;
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
@@ -58,13 +55,13 @@ void DesktopNotice::show(const QString& summary, const QString& body) {
            << qint32{-1};
     const int number = ++sent_;
     wanted_ = true;
-    send(notify, [this, number](const QDBusPendingCall& answer) {
-        const QDBusPendingReply<uint> reply = answer;
+    send(notify, [this, number](const QDBusMessage& answer) {
+        const uint id = answer.arguments().value(0).toUInt();
         if (number == sent_ && wanted_) {
-            shown_ = reply.value();
-        } else if (reply.value() != shown_) {
+            shown_ = id;
+        } else if (id != shown_) {
             // Withdrawn or replaced while its id was on its way.
-            close(reply.value());
+            close(id);
         }
     });
 }
@@ -80,26 +77,13 @@ void DesktopNotice::withdraw() {
 void DesktopNotice::close(uint id) {
     QDBusMessage closing = call(QStringLiteral("CloseNotification"));
     closing << id;
-    send(closing, [](const QDBusPendingCall&) {});
+    send(closing, [](const QDBusMessage&) {});
 }
 
 void DesktopNotice::send(const QDBusMessage& message,
-                         std::function<void(const QDBusPendingCall&)> answered) {
-    // Without a connection the bus gives no answer at all, not even an error.
-    if (!bus_.isConnected()) {
-        failed(bus_.lastError());
-        return;
-    }
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kAnswerMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, answered = std::move(answered)](QDBusPendingCallWatcher* answer) {
-                answer->deleteLater();
-                if (answer->isError()) {
-                    failed(answer->error());
-                } else {
-                    answered(*answer);
-                }
-            });
+                         std::function<void(const QDBusMessage&)> answered) {
+    callBus(bus_, message, this, std::move(answered),
+            [this](const QDBusError& error) { failed(error); });
 }
 
 void DesktopNotice::actionInvoked(uint id, const QString& action) {

@@ -4,7 +4,6 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
@@ -43,7 +42,7 @@ class DesktopNotice : public QObject {
   private:
     void close(uint id);
     // Sends a call and hands its answer on, unless the answer is an error.
-    void send(const QDBusMessage& message, std::function<void(const QDBusPendingCall&)> answered);
+    void send(const QDBusMessage& message, std::function<void(const QDBusMessage&)> answered);
     void failed(const QDBusError& error);
 
     QDBusConnection bus_;

@@ -3,10 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QVariantMap>
 #include <cstdio>
 #include <utility>
+
+#include "desktop/bus_call.h"
 
 namespace zorabo {
 
@@ -19,8 +20,6 @@ const QString kPortalRequest = QStringLiteral("org.freedesktop.portal.Request");
 constexpr uint kSuspend = 4;
 const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-// How long a call waits for the service's answer, in its own time, never the program's.
-constexpr int kAnswerMs = 3000;
 }  // namespace
 
 SleepInhibit::SleepInhibit(QDBusConnection bus, QString reason)
@@ -41,8 +40,8 @@ void SleepInhibit::hold(const QString& window) {
             << QVariantMap{
                    {QStringLiteral("reason"), reason_},
                    {QStringLiteral("handle_token"), QStringLiteral("zorabo%1").arg(attempt)}};
-    send(
-        inhibit,
+    callBus(
+        bus_, inhibit, this,
         [this, attempt](const QDBusMessage& answer) {
             granted(
                 attempt,
@@ -58,8 +57,8 @@ void SleepInhibit::askScreenSaver(int attempt) {
     QDBusMessage inhibit = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath,
                                                           kScreenSaver, QStringLiteral("Inhibit"));
     inhibit << QCoreApplication::applicationName() << reason_;
-    send(
-        inhibit,
+    callBus(
+        bus_, inhibit, this,
         [this, attempt](const QDBusMessage& answer) {
             granted(attempt, ScreenSaverCookie{answer.arguments().value(0).toUInt()});
         },
@@ -81,38 +80,18 @@ void SleepInhibit::release() {
 
 void SleepInhibit::letGo(const Held& held) {
     if (const auto* request = std::get_if<PortalRequest>(&held)) {
-        send(
+        callBus(
+            bus_,
             QDBusMessage::createMethodCall(kPortal, request->handle, kPortalRequest,
                                            QStringLiteral("Close")),
-            [](const QDBusMessage&) {}, [](const QDBusError&) {});
+            this, [](const QDBusMessage&) {}, [](const QDBusError&) {});
     } else if (const auto* cookie = std::get_if<ScreenSaverCookie>(&held)) {
         QDBusMessage uninhibit = QDBusMessage::createMethodCall(
             kScreenSaver, kScreenSaverPath, kScreenSaver, QStringLiteral("UnInhibit"));
         uninhibit << cookie->cookie;
-        send(
-            uninhibit, [](const QDBusMessage&) {}, [](const QDBusError&) {});
+        callBus(
+            bus_, uninhibit, this, [](const QDBusMessage&) {}, [](const QDBusError&) {});
     }
-}
-
-void SleepInhibit::send(const QDBusMessage& message,
-                        std::function<void(const QDBusMessage&)> answered,
-                        std::function<void(const QDBusError&)> refused) {
-    // Without a connection the bus gives no answer at all, not even an error.
-    if (!bus_.isConnected()) {
-        refused(bus_.lastError());
-        return;
-    }
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kAnswerMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [answered = std::move(answered),
-             refused = std::move(refused)](QDBusPendingCallWatcher* answer) {
-                answer->deleteLater();
-                if (answer->isError()) {
-                    refused(answer->error());
-                } else {
-                    answered(answer->reply());
-                }
-            });
 }
 
 void SleepInhibit::failed(const QDBusError& error) {

@@ -3,10 +3,8 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QDBusMessage>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <variant>
 
 namespace zorabo {
@@ -45,8 +43,6 @@ class SleepInhibit : public QObject {
     // Keeps what an answer of `attempt` gave, or lets go of it at once where it came late.
     void granted(int attempt, Held held);
     void letGo(const Held& held);
-    void send(const QDBusMessage& message, std::function<void(const QDBusMessage&)> answered,
-              std::function<void(const QDBusError&)> refused);
     void failed(const QDBusError& error);
 
     QDBusConnection bus_;
