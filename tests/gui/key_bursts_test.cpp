@@ -16,8 +16,12 @@ using std::chrono::milliseconds;
 // order, the second release `apart` after the first.
 class ChordRelease : public testing::Test {
   protected:
-    void send(QEvent::Type type, int key, quint32 scanCode, Qt::KeyboardModifiers modifiers) {
-        keys.record(QKeyEvent(type, key, modifiers, scanCode, 0, 0));
+    // At `atMs` by the window system's clock; 0: an event that carries no time.
+    void send(QEvent::Type type, int key, quint32 scanCode, Qt::KeyboardModifiers modifiers,
+              quint64 atMs = 0) {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0);
+        event.setTimestamp(atMs);
+        keys.record(event);
     }
     void chord(bool shiftUpFirst, milliseconds apart) {
         send(QEvent::KeyPress, Qt::Key_Shift, kShiftKey, Qt::ShiftModifier);
@@ -84,6 +88,46 @@ TEST_F(ChordRelease, ABurstOverBeforeTheKeyPollLooksCountsUntilAPollHasReadIt) {
     EXPECT_TRUE(keys.down(kTab) && keys.down(kShift));
     poll();
     EXPECT_FALSE(keys.anyDown());
+}
+
+// Shift comes up, then Tab, `apart` later by the window system's clock; the program takes
+// Tab's release `takenAfter` after Shift's, looking for the keys meanwhile. Whether the two
+// came up together is the window system's say, however long a loaded machine keeps the
+// program from taking the second release in.
+TEST_F(ChordRelease, ReleasesComeUpTogetherByTheWindowSystemsClock) {
+    const struct {
+        const char* name;
+        milliseconds apart;
+        milliseconds takenAfter;
+        bool chord;
+    } cases[] = {
+        {"TogetherTakenInLate", milliseconds(12), milliseconds(200), true},
+        {"TogetherTakenAtOnce", milliseconds(12), milliseconds(12), true},
+        {"ApartTakenAsTheyCame", milliseconds(120), milliseconds(120), false},
+    };
+    for (const auto& c : cases) {
+        constexpr quint64 kShiftUpAt = 7000;
+        send(QEvent::KeyPress, Qt::Key_Shift, kShiftKey, Qt::ShiftModifier, kShiftUpAt - 60);
+        send(QEvent::KeyPress, Qt::Key_Backtab, kTabKey, Qt::ShiftModifier, kShiftUpAt - 50);
+        poll();
+        send(QEvent::KeyRelease, Qt::Key_Shift, kShiftKey, {}, kShiftUpAt);
+        poll();
+        bool shiftThroughout = true;
+        for (milliseconds taken{0}; taken < c.takenAfter; taken += milliseconds(4)) {
+            clock.advance(milliseconds(4));
+            poll();
+            ASSERT_TRUE(keys.down(kTab)) << c.name;
+            shiftThroughout = shiftThroughout && keys.down(kShift);
+        }
+        if (c.chord) {
+            EXPECT_TRUE(shiftThroughout) << c.name << ": Shift was up before Tab came up";
+        }
+        send(QEvent::KeyRelease, Qt::Key_Tab, kTabKey, {}, kShiftUpAt + c.apart.count());
+        EXPECT_EQ(tabAloneAtSomeMoment(), !c.chord) << c.name;
+        clock.advance(KeyState::kReleaseDelay);
+        poll();
+        poll();
+    }
 }
 
 TEST_F(ChordRelease, AChordThePollSawOnlyTheStartOfComesUpAsOne) {

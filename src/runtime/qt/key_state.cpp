@@ -56,7 +56,27 @@ int virtualKey(int qtKey) {
 bool KeyState::counts(const Held& held) const {
     return !held.released || held.pressedAs > polledUpTo_ ||
            (held.seenAtLook != 0 && held.seenAtLook == looks_) ||
-           clock_.now() - *held.released < kReleaseDelay;
+           clock_.now() - *held.released < kReleaseDelay || heldOver(held);
+}
+
+bool KeyState::heldOver(const Held& held) const {
+    if (held.virtualKey != vk::kShift && held.virtualKey != vk::kCtrl) {
+        return false;
+    }
+    return std::any_of(held_.begin(), held_.end(), [&](const auto& entry) {
+        const Held& other = entry.second;
+        return !other.released && other.pressedAs > held.pressedAs &&
+               other.pressedAs < held.releasedAs;
+    });
+}
+
+bool KeyState::cameUpWith(const Held& other, const Held& key) const {
+    if (other.releasedAtMs != 0 && key.releasedAtMs != 0) {
+        // The window system's clock is 32 bits of milliseconds, and wraps.
+        const auto apart = static_cast<std::uint32_t>(key.releasedAtMs - other.releasedAtMs);
+        return std::chrono::milliseconds(apart) < kReleaseDelay;
+    }
+    return counts(other);
 }
 
 void KeyState::pollLooks() {
@@ -100,7 +120,7 @@ void KeyState::record(const QKeyEvent& event) {
     // A release is matched by the physical key: with Shift held, the key that went down as
     // Tab comes up as Backtab.
     if (const auto held = held_.find(physicalKey(event, key)); held != held_.end()) {
-        release(held->second);
+        release(held->second, event.timestamp());
     }
     if (key == vk::kShift || key == vk::kCtrl) {
         held_.erase(kFromFlags + static_cast<std::uint32_t>(key));
@@ -122,11 +142,12 @@ void KeyState::press(std::uint32_t physical, int virtualKey) {
     }
 }
 
-void KeyState::release(Held& key) {
+void KeyState::release(Held& key, std::uint64_t atMs) {
     if (key.released) {
         return;
     }
     key.releasedAs = ++transitions_;
+    key.releasedAtMs = atMs;
     releaseAt(key, clock_.now(), 0);
 }
 
@@ -137,8 +158,9 @@ void KeyState::releaseAt(Held& key, Clock::Steady::time_point at, std::uint64_t 
     // releases and this one arrived together.
     for (auto& [physical, other] : held_) {
         if (other.released && other.pressedAs < key.pressedAs && other.releasedAs > key.pressedAs &&
-            counts(other)) {
+            cameUpWith(other, key)) {
             other.released = at;
+            other.releasedAtMs = key.releasedAtMs;
             other.seenAtLook = std::max(other.seenAtLook, look);
         }
     }

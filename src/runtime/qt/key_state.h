@@ -28,7 +28,10 @@ class KeyState : public QObject {
     // Keys that come up together (a chord sent as one burst by sticky keys, a remote desktop
     // or an on-screen keyboard, in whatever order) count as up at the same moment: a key
     // held when another went down stays down as long as that one, so Shift let go a
-    // moment before Tab still makes Shift+Tab.
+    // moment before Tab still makes Shift+Tab. Shift or Ctrl let go while a key pressed
+    // with it is still held counts as held until that key comes up too; whether the two came
+    // up together is judged by the window system's times of the two releases, which a busy
+    // program does not stretch.
     static constexpr Clock::Steady::duration kReleaseDelay = std::chrono::milliseconds(40);
 
     // A burst can come and go before the key poll looks (the program was busy): a key
@@ -58,12 +61,19 @@ class KeyState : public QObject {
         std::uint64_t pressedAs = 0;
         std::uint64_t releasedAs = 0;
         std::optional<Clock::Steady::time_point> released;
+        // The window system's time of the release, in ms; 0 where it gives none.
+        std::uint64_t releasedAtMs = 0;
         std::uint64_t seenAtLook = 0;  // a burst's: the look that first saw it; 0 for none
     };
     [[nodiscard]] bool counts(const Held& held) const;
+    // Whether this released key is Shift or Ctrl and a key pressed while it was down is
+    // still held.
+    [[nodiscard]] bool heldOver(const Held& held) const;
+    // Whether `other`, let go before `key`, came up together with it.
+    [[nodiscard]] bool cameUpWith(const Held& other, const Held& key) const;
     [[nodiscard]] Held pressedNow(int virtualKey);
     void press(std::uint32_t physical, int virtualKey);
-    void release(Held& held);
+    void release(Held& held, std::uint64_t atMs);
     // The key's release counts from `at` (and through look `look`, if not 0), with the keys
     // released together with it.
     void releaseAt(Held& key, Clock::Steady::time_point at, std::uint64_t look);
