@@ -69,7 +69,9 @@ class EndToEndTest : public Base {
     // The program ended by itself, with this exit code.
     void expectEnded(int code) {
         const std::optional<int> exitCode = timer->waitForExit(milliseconds(15000));
-        ASSERT_TRUE(exitCode.has_value()) << "the program is still running";
+        ASSERT_TRUE(exitCode.has_value())
+            << "the program is still running; its threads:\n"
+            << timer->threadStacks() << "it said: " << timer->errorOutput();
         EXPECT_EQ(*exitCode, code) << timer->errorOutput();
     }
 

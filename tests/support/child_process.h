@@ -57,6 +57,9 @@ struct Output {
     std::string text;
 };
 
+// Whether a program of that name is on the PATH.
+[[nodiscard]] bool onPath(const std::string& program);
+
 // Runs a short command to its end, within `bound`, and gives its standard output.
 [[nodiscard]] Output runToEnd(const std::vector<std::string>& args,
                               const std::vector<std::string>& environment,

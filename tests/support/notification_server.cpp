@@ -12,10 +12,6 @@
 namespace zorabo::support {
 
 namespace {
-bool installed(const std::string& program) {
-    return runToEnd({"sh", "-c", "command -v " + program}, environmentWith({})).exitCode == 0;
-}
-
 std::string field(const QJsonObject& entry, const char* name) {
     return entry.value(QLatin1String(name))
         .toObject()
@@ -26,7 +22,7 @@ std::string field(const QJsonObject& entry, const char* name) {
 }  // namespace
 
 bool NotificationServer::available() {
-    return installed("dunst") && installed("dunstctl") && installed("dbus-daemon");
+    return onPath("dunst") && onPath("dunstctl") && onPath("dbus-daemon");
 }
 
 NotificationServer::NotificationServer(const XSession& x, const std::string& iconFolder) {

@@ -20,7 +20,7 @@ bool SleepKeeper::available(Kind kind) {
     const bool keeper =
         runToEnd({"/usr/bin/python3", "-c", "from gi.repository import Gio"}, environmentWith({}))
                 .exitCode == 0 &&
-        runToEnd({"sh", "-c", "command -v dbus-daemon"}, environmentWith({})).exitCode == 0;
+        onPath("dbus-daemon");
     if (kind == Kind::ScreenSaver) {
         return keeper;
     }

@@ -12,10 +12,6 @@
 namespace zorabo::support {
 
 namespace {
-bool onPath(const std::string& program) {
-    return runToEnd({"sh", "-c", "command -v " + program}, environmentWith({})).exitCode == 0;
-}
-
 constexpr milliseconds kStartBound(20000);
 }  // namespace
 

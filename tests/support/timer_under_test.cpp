@@ -265,4 +265,14 @@ std::string TimerUnderTest::errorOutput() const {
     return readFile(folder_ / "stderr");
 }
 
+std::string TimerUnderTest::threadStacks() const {
+    if (!program_ || !onPath("gdb")) {
+        return {};
+    }
+    return runToEnd({"gdb", "-p", std::to_string(program_->pid()), "-batch", "-ex",
+                     "thread apply all bt"},
+                    environmentWith({}))
+        .text;
+}
+
 }  // namespace zorabo::support

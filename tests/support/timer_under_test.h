@@ -66,6 +66,9 @@ class TimerUnderTest {
     [[nodiscard]] std::optional<int> waitForExit(milliseconds bound);
     [[nodiscard]] std::optional<std::string> settingsFile() const;
     [[nodiscard]] std::string errorOutput() const;
+    // Where each thread of the running program is, for a test that finds it stuck; empty
+    // without gdb.
+    [[nodiscard]] std::string threadStacks() const;
     [[nodiscard]] const std::string& windowId() const { return window_; }
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_.path(); }
 
