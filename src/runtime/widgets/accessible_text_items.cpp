@@ -89,4 +89,34 @@ QString accessibleTextItem(const QString& text, int offset, QAccessible::TextBou
     return span.start < 0 ? QString() : text.mid(span.start, span.end - span.start);
 }
 
+QString AccessibleTextQueries::text(int startOffset, int endOffset) const {
+    const TextSpan span = clampedSpan(characterCount(), startOffset, endOffset);
+    return accessibleText().mid(span.start, span.end - span.start);
+}
+
+int AccessibleTextQueries::characterCount() const {
+    return static_cast<int>(accessibleText().size());
+}
+
+QString AccessibleTextQueries::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
+                                                int* startOffset, int* endOffset) const {
+    return accessibleTextItem(accessibleText(), offset, type, -1, startOffset, endOffset);
+}
+
+QString AccessibleTextQueries::textAtOffset(int offset, QAccessible::TextBoundaryType type,
+                                            int* startOffset, int* endOffset) const {
+    return accessibleTextItem(accessibleText(), offset, type, 0, startOffset, endOffset);
+}
+
+QString AccessibleTextQueries::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
+                                               int* startOffset, int* endOffset) const {
+    return accessibleTextItem(accessibleText(), offset, type, 1, startOffset, endOffset);
+}
+
+QString AccessibleTextQueries::attributes(int /*offset*/, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
 }  // namespace zorabo

@@ -28,4 +28,23 @@ struct TextSpan {
                                          QAccessible::TextBoundaryType type, int step,
                                          int* startOffset, int* endOffset);
 
+// The queries of a text interface that only read: the text, its length, its items and one run
+// of attributes, all over the text that `accessibleText` gives.
+class AccessibleTextQueries : public QAccessibleTextInterface {
+  public:
+    [[nodiscard]] QString text(int startOffset, int endOffset) const override;
+    [[nodiscard]] int characterCount() const override;
+    [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
+                                           int* startOffset, int* endOffset) const override;
+    [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type,
+                                       int* startOffset, int* endOffset) const override;
+    [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type,
+                                          int* startOffset, int* endOffset) const override;
+    // One run of text without attributes of its own.
+    [[nodiscard]] QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+  protected:
+    [[nodiscard]] virtual QString accessibleText() const = 0;
+};
+
 }  // namespace zorabo

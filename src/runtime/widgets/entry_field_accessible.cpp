@@ -12,7 +12,7 @@ namespace zorabo {
 namespace {
 
 class EntryFieldAccessible : public QAccessibleWidget,
-                             public QAccessibleTextInterface,
+                             public AccessibleTextQueries,
                              public QAccessibleEditableTextInterface {
   public:
     explicit EntryFieldAccessible(EntryField* field)
@@ -36,6 +36,8 @@ class EntryFieldAccessible : public QAccessibleWidget,
         return state;
     }
 
+    // The name, value and the like here; a run of the text comes from the queries.
+    using AccessibleTextQueries::text;
     [[nodiscard]] QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Value) {
             return field().text();
@@ -73,34 +75,6 @@ class EntryFieldAccessible : public QAccessibleWidget,
     }
     [[nodiscard]] int cursorPosition() const override { return field().cursorPosition(); }
     void setCursorPosition(int position) override { field().setCursorPosition(position); }
-
-    // The text and its items.
-    [[nodiscard]] QString text(int startOffset, int endOffset) const override {
-        const TextSpan span = clampedSpan(characterCount(), startOffset, endOffset);
-        return field().text().mid(span.start, span.end - span.start);
-    }
-    [[nodiscard]] int characterCount() const override {
-        return static_cast<int>(field().text().size());
-    }
-    [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
-                                           int* startOffset, int* endOffset) const override {
-        return accessibleTextItem(field().text(), offset, type, -1, startOffset, endOffset);
-    }
-    [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type,
-                                       int* startOffset, int* endOffset) const override {
-        return accessibleTextItem(field().text(), offset, type, 0, startOffset, endOffset);
-    }
-    [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type,
-                                          int* startOffset, int* endOffset) const override {
-        return accessibleTextItem(field().text(), offset, type, 1, startOffset, endOffset);
-    }
-    [[nodiscard]] QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        // One run of text without attributes of its own.
-        (void)offset;
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
 
     // Where the characters are on the screen. The field's text moves as a whole (centred,
     // scrolled sideways): a character lies as far from the caret as the text between them
@@ -144,6 +118,7 @@ class EntryFieldAccessible : public QAccessibleWidget,
   private:
     [[nodiscard]] EntryField& field() const { return *static_cast<EntryField*>(widget()); }
     [[nodiscard]] bool takesText() const { return field().isEnabled() && !field().isReadOnly(); }
+    [[nodiscard]] QString accessibleText() const override { return field().text(); }
 };
 
 QAccessibleInterface* entryFieldInterface(const QString& className, QObject* object) {

@@ -28,7 +28,7 @@ QString spokenText(const QString& shown) {
 // interface that only reads. Both read the text in the plain forms of its characters: the
 // read-outs show full-width digits and colons, which speech engines pass over in silence,
 // and a screen reader sends the text as it gets it.
-class AccessibleFormLabel : public QAccessibleWidget, public QAccessibleTextInterface {
+class AccessibleFormLabel : public QAccessibleWidget, public AccessibleTextQueries {
   public:
     explicit AccessibleFormLabel(FormLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText) {}
@@ -40,6 +40,8 @@ class AccessibleFormLabel : public QAccessibleWidget, public QAccessibleTextInte
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // The name, value and the like here; a run of the text comes from the queries.
+    using AccessibleTextQueries::text;
     [[nodiscard]] QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             return spokenText(label().text());
@@ -59,39 +61,15 @@ class AccessibleFormLabel : public QAccessibleWidget, public QAccessibleTextInte
     void setCursorPosition(int /*position*/) override {}
     void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
 
-    [[nodiscard]] QString text(int startOffset, int endOffset) const override {
-        const TextSpan span = clampedSpan(characterCount(), startOffset, endOffset);
-        return spoken().mid(span.start, span.end - span.start);
-    }
-    [[nodiscard]] int characterCount() const override { return static_cast<int>(spoken().size()); }
-    [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
-                                           int* startOffset, int* endOffset) const override {
-        return accessibleTextItem(spoken(), offset, type, -1, startOffset, endOffset);
-    }
-    [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type,
-                                       int* startOffset, int* endOffset) const override {
-        return accessibleTextItem(spoken(), offset, type, 0, startOffset, endOffset);
-    }
-    [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type,
-                                          int* startOffset, int* endOffset) const override {
-        return accessibleTextItem(spoken(), offset, type, 1, startOffset, endOffset);
-    }
-    [[nodiscard]] QString attributes(int /*offset*/, int* startOffset,
-                                     int* endOffset) const override {
-        // One run of text without attributes of its own.
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
     // A character read is where its character is shown, where each shown character reads
     // as one; otherwise the whole text is where each one is.
     [[nodiscard]] QRect characterRect(int offset) const override {
         if (offset < 0 || offset >= characterCount()) {
             return {};
         }
-        const QRect area = spoken().size() == label().text().size() ? label().characterRect(offset)
-                                                                    : label().contentsRect();
+        const QRect area = accessibleText().size() == label().text().size()
+                               ? label().characterRect(offset)
+                               : label().contentsRect();
         return QRect(label().mapToGlobal(area.topLeft()), area.size());
     }
     [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
@@ -107,7 +85,7 @@ class AccessibleFormLabel : public QAccessibleWidget, public QAccessibleTextInte
     [[nodiscard]] const FormLabel& label() const {
         return *static_cast<const FormLabel*>(widget());
     }
-    [[nodiscard]] QString spoken() const { return spokenText(label().text()); }
+    [[nodiscard]] QString accessibleText() const override { return spokenText(label().text()); }
 };
 
 QAccessibleInterface* accessibleFormLabel(const QString& /*className*/, QObject* object) {
