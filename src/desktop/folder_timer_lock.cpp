@@ -60,14 +60,7 @@ std::optional<sockaddr_un> socketAddress(const struct stat& folder) {
     std::snprintf(name, sizeof name, "/zorabo-%llx-%llx.socket",
                   static_cast<unsigned long long>(folder.st_dev),
                   static_cast<unsigned long long>(folder.st_ino));
-    const std::string path = *runtime + name;
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) {
-        return std::nullopt;
-    }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
+    return localSocketAddress(*runtime + name);
 }
 
 // The launcher's tokens of this start, as a later start hands them on.
@@ -170,10 +163,7 @@ FolderTimerLock::FolderTimerLock() {
         folder_ = -1;  // no lock to be had: on its own
         return;
     }
-    const std::optional<sockaddr_un> address = socketAddress(folder);
-    if (address) {
-        socket_ = address->sun_path;
-    }
+    address_ = socketAddress(folder);
     const auto deadline = std::chrono::steady_clock::now() + kReach;
     bool handedOver = false;
     for (;;) {
@@ -185,12 +175,12 @@ FolderTimerLock::FolderTimerLock() {
             folder_ = -1;
             return;
         }
-        if (!address) {
+        if (!address_) {
             say("; without a runtime folder (XDG_RUNTIME_DIR) to reach it in, its window stays "
                 "where it is");
             break;
         }
-        if (const std::optional<char> answer = askToShow(*address)) {
+        if (const std::optional<char> answer = askToShow(*address_)) {
             handedOver = reportAnswer(*answer);
             break;
         }
@@ -216,7 +206,7 @@ FolderTimerLock::~FolderTimerLock() {
     asked_.reset();
     if (server_ >= 0) {
         ::close(server_);
-        ::unlink(socket_->c_str());
+        ::unlink(address_->sun_path);
     }
     if (folder_ >= 0) {
         ::close(folder_);
@@ -224,20 +214,17 @@ FolderTimerLock::~FolderTimerLock() {
 }
 
 void FolderTimerLock::whenAsked(std::function<void(const QString& token, Answer answer)> show) {
-    if (folder_ < 0 || !socket_) {
+    if (folder_ < 0 || !address_) {
         return;
     }
     show_ = std::move(show);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socket_->c_str(), socket_->size() + 1);
     // A timer that was killed left its socket file behind.
-    ::unlink(address.sun_path);
+    ::unlink(address_->sun_path);
     server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (server_ < 0) {
         return;
     }
-    if (::bind(server_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    if (::bind(server_, reinterpret_cast<const sockaddr*>(&*address_), sizeof *address_) != 0 ||
         ::listen(server_, SOMAXCONN) != 0) {
         ::close(server_);
         server_ = -1;

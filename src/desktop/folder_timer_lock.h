@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/un.h>
+
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
@@ -48,9 +50,9 @@ class FolderTimerLock {
     void accept();
     void read(Asking& asking);
 
-    int folder_ = -1;                    // the folder, locked; -1: no lock held
-    bool heldElsewhere_ = false;         // another timer holds the folder's lock
-    std::optional<std::string> socket_;  // the socket's path; none without a runtime folder
+    int folder_ = -1;                     // the folder, locked; -1: no lock held
+    bool heldElsewhere_ = false;          // another timer holds the folder's lock
+    std::optional<sockaddr_un> address_;  // the socket's; none without a runtime folder
     int server_ = -1;
     std::unique_ptr<QSocketNotifier> asked_;
     std::vector<std::unique_ptr<Asking>> asking_;  // later starts whose request is coming

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/runtime_folder.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
 #include <QtGlobal>
 #include <cstdlib>
+#include <cstring>
 
 namespace zorabo {
 
@@ -32,6 +34,16 @@ std::optional<std::string> runtimeFolder() {
         return std::nullopt;
     }
     return folder;
+}
+
+std::optional<sockaddr_un> localSocketAddress(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
 }
 
 void quietRuntimeFolderWarnings() {

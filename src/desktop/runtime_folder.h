@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/un.h>
+
 #include <optional>
 #include <string>
 
@@ -10,6 +12,9 @@ namespace zorabo {
 // user's own. None otherwise, quietly. It may still be one nothing can be made in (a
 // read-only mount).
 [[nodiscard]] std::optional<std::string> runtimeFolder();
+
+// The address of a local socket at `path`; none where the path is too long for one.
+[[nodiscard]] std::optional<sockaddr_un> localSocketAddress(const std::string& path);
 
 // Without a runtime folder the timer runs as ever and says itself the one thing it cannot
 // do; Qt's QStandardPaths, which looks the folder up while the application starts (Qt 6.4

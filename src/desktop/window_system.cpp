@@ -10,8 +10,10 @@
 #include <QList>
 #include <QtGlobal>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+
+#include "desktop/runtime_folder.h"
 
 namespace zorabo {
 
@@ -34,18 +36,16 @@ bool xAnswers(const QByteArray& display) {
 }
 
 bool socketAnswers(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) {
+    const std::optional<sockaddr_un> address = localSocketAddress(path);
+    if (!address) {
         return false;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) {
         return false;
     }
     const bool answers =
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
     ::close(socket);
     return answers;
 }
