@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/sound_backend.h"
+#include "platform/sound_backend.h"
 
 namespace zorabo::bench {
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "desktop/bus_call.h"
-#include "desktop/stopwatch_icon.h"
 
 namespace zorabo {
 
@@ -22,8 +21,10 @@ QDBusMessage call(const QString& method) {
 }
 }  // namespace
 
-DesktopNotice::DesktopNotice(QDBusConnection bus, std::function<void(const QString&)> invoked)
+DesktopNotice::DesktopNotice(QDBusConnection bus, QString icon,
+                             std::function<void(const QString&)> invoked)
     : bus_(std::move(bus)),
+      icon_(std::move(icon)),
       invoked_(std::move(invoked)),
       owner_(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
     // From any sender: naming the service would make the bus connection look up its owner
@@ -48,8 +49,7 @@ DesktopNotice::~DesktopNotice() {
 void DesktopNotice::show(const QString& summary, const QString& body) {
     const QString entry = QGuiApplication::desktopFileName();
     QDBusMessage notify = call(QStringLiteral("Notify"));
-    notify << summary << shown_ << QString::fromLatin1(kIconName) << summary << body
-           << QStringList{kDefaultAction, summary}
+    notify << summary << shown_ << icon_ << summary << body << QStringList{kDefaultAction, summary}
            << QVariantMap{{QStringLiteral("desktop-entry"), entry},
                           {QStringLiteral("suppress-sound"), true}}
            << qint32{-1};

@@ -21,9 +21,10 @@ class DesktopNotice : public QObject {
     Q_OBJECT
 
   public:
-    // `invoked` runs when the user takes the notification's default action, with the
-    // activation token the service gave for it (empty where it gave none).
-    DesktopNotice(QDBusConnection bus, std::function<void(const QString&)> invoked);
+    // `icon` is the name of the program's icon in the desktop's icon theme. `invoked` runs
+    // when the user takes the notification's default action, with the activation token the
+    // service gave for it (empty where it gave none).
+    DesktopNotice(QDBusConnection bus, QString icon, std::function<void(const QString&)> invoked);
     ~DesktopNotice() override;
     DesktopNotice(const DesktopNotice&) = delete;
     DesktopNotice& operator=(const DesktopNotice&) = delete;
@@ -46,6 +47,7 @@ class DesktopNotice : public QObject {
     void failed(const QDBusError& error);
 
     QDBusConnection bus_;
+    QString icon_;
     std::function<void(const QString&)> invoked_;
     // Another owner of the service knows nothing of the ids the last one gave.
     QDBusServiceWatcher owner_;

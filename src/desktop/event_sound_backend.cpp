@@ -19,7 +19,7 @@
 #include <thread>
 #include <utility>
 
-#include "runtime/wave_info.h"
+#include "platform/wave_info.h"
 
 namespace zorabo {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/clock.h"
-#include "runtime/sound_backend.h"
-#include "runtime/timed_sound.h"
+#include "desktop/system_clock.h"
+#include "platform/sound_backend.h"
+#include "platform/timed_sound.h"
 
 namespace zorabo {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "desktop/clock.h"
+#include "platform/clock.h"
 
 namespace zorabo {
 

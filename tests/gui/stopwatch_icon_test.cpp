@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "desktop/stopwatch_icon.h"
+#include "runtime/widgets/stopwatch_icon.h"
 
 namespace zorabo {
 namespace {

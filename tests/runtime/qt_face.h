@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/screen_fit.h"
 #include "runtime/qt/qt_forms_runtime.h"
-#include "runtime/screen_fit.h"
 #include "runtime/widgets/qt_text.h"
 #include "shifted_clock.h"
 

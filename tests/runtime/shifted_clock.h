@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "desktop/clock.h"
+#include "desktop/system_clock.h"
 #include "desktop/time_jumps.h"
 
 namespace zorabo {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "runtime/screen_fit.h"
+#include "runtime/core/screen_fit.h"
 #include "runtime/sim/sim_runtime.h"
 
 namespace zorabo {

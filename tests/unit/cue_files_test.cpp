@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "cue_synthesis.h"
-#include "runtime/wave_info.h"
+#include "platform/wave_info.h"
 #include "wave_file.h"
 
 namespace zorabo {

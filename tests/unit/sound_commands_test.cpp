@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/sound_commands.h"
+#include "runtime/core/sound_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "desktop/stopwatch_icon.h"
+#include "runtime/widgets/stopwatch_icon.h"
 
 // Writes the icon as FOLDER/NxN/apps/zorabo.png for each size of the hicolor theme.
 int main(int argc, char** argv) {

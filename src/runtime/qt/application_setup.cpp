@@ -7,13 +7,13 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "desktop/stopwatch_icon.h"
 #include "errors/runtime_error.h"
-#include "runtime/error_report.h"
+#include "runtime/core/error_report.h"
 #include "runtime/widgets/below_one_scale.h"
 #include "runtime/widgets/check_box_accessible.h"
 #include "runtime/widgets/entry_field_accessible.h"
 #include "runtime/widgets/form_fonts.h"
+#include "runtime/widgets/stopwatch_icon.h"
 
 namespace zorabo {
 

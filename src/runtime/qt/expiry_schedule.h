@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "desktop/clock.h"
+#include "platform/clock.h"
 
 namespace zorabo {
 

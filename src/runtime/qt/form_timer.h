@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "desktop/clock.h"
+#include "platform/clock.h"
+#include "runtime/core/timer_ticks.h"
 #include "runtime/qt/expiry_schedule.h"
-#include "runtime/timer_ticks.h"
 
 namespace zorabo {
 

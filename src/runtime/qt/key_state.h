@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "desktop/clock.h"
+#include "desktop/system_clock.h"
 
 class QKeyEvent;
 

@@ -18,14 +18,15 @@
 #include <thread>
 
 #include "desktop/bring_to_front.h"
-#include "runtime/error_report.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/screen_fit.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/screen_units.h"
-#include "runtime/screen_fit.h"
 #include "runtime/widgets/below_one_scale.h"
 #include "runtime/widgets/control_widgets.h"
 #include "runtime/widgets/form_label.h"
 #include "runtime/widgets/qt_text.h"
+#include "runtime/widgets/stopwatch_icon.h"
 
 namespace zorabo {
 
@@ -54,6 +55,7 @@ QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
       jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
       minutes_(clock, [this] { tickWallClock(); }),
       notice_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
+              QString::fromLatin1(kIconName),
               [this](const QString& activationToken) {
                   if (!closed()) {
                       bringToFront(activationToken);

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "desktop/bring_to_front.h"
-#include "desktop/clock.h"
 #include "desktop/desktop_ends.h"
 #include "desktop/desktop_notice.h"
-#include "desktop/minute_trigger.h"
 #include "desktop/sleep_inhibit.h"
+#include "desktop/system_clock.h"
 #include "desktop/time_jumps.h"
+#include "runtime/core/runtime_core.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
-#include "runtime/runtime_core.h"
+#include "runtime/qt/minute_trigger.h"
 
 namespace zorabo {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "runtime/screen_fit.h"
+#include "runtime/core/screen_fit.h"
 #include "text/unicode.h"
 
 namespace zorabo {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/runtime_core.h"
+#include "runtime/core/runtime_core.h"
+#include "runtime/core/timer_ticks.h"
 #include "runtime/sim/sim_driver.h"
 #include "runtime/sim/sim_sound_backend.h"
-#include "runtime/timer_ticks.h"
 
 namespace zorabo {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "runtime/wave_info.h"
+#include "platform/wave_info.h"
 
 namespace zorabo {
 

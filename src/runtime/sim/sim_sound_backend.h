@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/sound_backend.h"
-#include "runtime/timed_sound.h"
+#include "platform/sound_backend.h"
+#include "platform/timed_sound.h"
 
 namespace zorabo {
 

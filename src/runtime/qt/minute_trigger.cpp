@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/minute_trigger.h"
+#include "runtime/qt/minute_trigger.h"
 
 #include <chrono>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/sound_backend.h"
+#include "platform/sound_backend.h"
 
 namespace zorabo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/clock.h"
+#include "desktop/system_clock.h"
 
 #include <QTime>
 
@@ -20,13 +20,6 @@ class SystemClock final : public Clock {
 const Clock& systemClock() {
     static const SystemClock clock;
     return clock;
-}
-
-MillisecondClock millisecondsOf(const Clock& clock) {
-    return [&clock] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch())
-            .count();
-    };
 }
 
 }  // namespace zorabo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/wall_clock_trigger.h"
+#include "runtime/core/wall_clock_trigger.h"
 
 namespace zorabo {
 

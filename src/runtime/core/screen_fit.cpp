@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/screen_fit.h"
+#include "runtime/core/screen_fit.h"
 
 #include <algorithm>
 

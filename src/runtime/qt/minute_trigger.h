@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "desktop/clock.h"
+#include "platform/clock.h"
 
 namespace zorabo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sound_backend.h"
+#include "platform/sound_backend.h"
 #include "text/cp932.h"
 
 namespace zorabo {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/wave_info.h"
+#include "platform/wave_info.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "runtime/timed_sound.h"
+#include "platform/timed_sound.h"
 
 namespace zorabo {
 
@@ -22,9 +22,6 @@ class Clock {
     // Local time of day since midnight, 0 up to 24 hours; it may step either way.
     [[nodiscard]] virtual std::chrono::milliseconds timeOfDay() const = 0;
 };
-
-// The machine's own clocks.
-[[nodiscard]] const Clock& systemClock();
 
 // The clock's steady time in milliseconds, as the timed sounds read it.
 [[nodiscard]] MillisecondClock millisecondsOf(const Clock& clock);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/stopwatch_icon.h"
+#include "runtime/widgets/stopwatch_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/error_report.h"
+#include "runtime/core/error_report.h"
 
 namespace zorabo {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "forms/forms_runtime.h"
-#include "runtime/event_queue.h"
-#include "runtime/sound_backend.h"
-#include "runtime/sound_commands.h"
-#include "runtime/wall_clock_trigger.h"
+#include "platform/sound_backend.h"
+#include "runtime/core/event_queue.h"
+#include "runtime/core/sound_commands.h"
+#include "runtime/core/wall_clock_trigger.h"
 
 namespace zorabo {
 

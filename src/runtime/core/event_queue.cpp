@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/event_queue.h"
+#include "runtime/core/event_queue.h"
 
 namespace zorabo {
 

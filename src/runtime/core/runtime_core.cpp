@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/runtime_core.h"
+#include "runtime/core/runtime_core.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/error_report.h"
+#include "runtime/core/error_report.h"
 
 namespace zorabo {
 
