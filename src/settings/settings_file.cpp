@@ -15,40 +15,11 @@
 #include <thread>
 
 #include "errors/runtime_error.h"
+#include "platform/descriptor.h"
 
 namespace zorabo {
 
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool valid() const { return fd_ >= 0; }
-
-    // Closes now so that the error of the close itself can be reported.
-    [[nodiscard]] bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 [[noreturn]] void failAccess(std::string_view fileName, std::string_view action,
                              std::string_view why) {
@@ -127,11 +98,11 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
 // The name is checked again once the lock is held, because the save that held it before
 // may have renamed that file into place or removed it meanwhile. A lock that stays held
 // is given up on after kLockWait (EWOULDBLOCK).
-[[nodiscard]] FileDescriptor lockTemporary(int folder, const std::string& temporary, mode_t mode) {
+[[nodiscard]] Descriptor lockTemporary(int folder, const std::string& temporary, mode_t mode) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     for (;;) {
-        FileDescriptor file(::openat(folder, temporary.c_str(),
-                                     O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, mode));
+        Descriptor file(::openat(folder, temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, mode));
         if (!file.valid()) {
             return file;
         }
@@ -139,7 +110,7 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
         struct stat named {};
         if (!isRegular(file.get(), &opened)) {
             errno = EINVAL;
-            return FileDescriptor();
+            return Descriptor();
         }
         if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
             if (::fstatat(folder, temporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -147,11 +118,11 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
                 return file;
             }
         } else if (errno != EWOULDBLOCK) {
-            return FileDescriptor();
+            return Descriptor();
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
-            return FileDescriptor();
+            return Descriptor();
         }
         std::this_thread::sleep_for(kLockRetry);
     }
@@ -160,8 +131,7 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
 // A temporary file left by a save that never finished, unless a save holds it right now.
 void removeLeftoverTemporary(int folder, const std::string& replaced) {
     const std::string temporary = temporaryPathOf(replaced);
-    const FileDescriptor file(
-        ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
+    const Descriptor file(::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags));
     struct stat opened {};
     struct stat named {};
     if (file.valid() && isRegular(file.get(), &opened) &&
@@ -177,7 +147,7 @@ void removeLeftoverTemporary(int folder, const std::string& replaced) {
 void syncFolderOf(int folder, const std::string& name) {
     const std::filesystem::path parent = std::filesystem::path(name).parent_path();
     const std::string path = parent.empty() ? std::string(".") : parent.string();
-    const FileDescriptor dir(::openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor dir(::openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) {
         ::fsync(dir.get());
     }
@@ -204,7 +174,7 @@ void syncFolderOf(int folder, const std::string& name) {
 std::optional<Settings> readSettingsFile(std::string_view fileName, int folder) {
     const std::string name(fileName);
     removeLeftoverTemporary(folder, replacedPath(folder, name));
-    const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | kOpenFlags));
+    const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | kOpenFlags));
     if (!file.valid()) {
         if (errno == ENOENT) {
             return std::nullopt;
@@ -240,7 +210,7 @@ void writeSettingsFile(std::string_view fileName, const Settings& settings, int 
 
     // A file that is there must be one the user may write, as the plain rewrite of it would
     // need; it is opened now so that it can be rewritten in place if need be.
-    FileDescriptor existing(::openat(folder, name.c_str(), O_WRONLY | kOpenFlags));
+    Descriptor existing(::openat(folder, name.c_str(), O_WRONLY | kOpenFlags));
     struct stat status {};
     if (existing.valid()) {
         if (!isRegular(existing.get(), &status)) {
@@ -263,7 +233,7 @@ void writeSettingsFile(std::string_view fileName, const Settings& settings, int 
         }
     };
     const std::string temporary = temporaryPathOf(name);
-    FileDescriptor file = lockTemporary(folder, temporary, mode);
+    Descriptor file = lockTemporary(folder, temporary, mode);
     if (!file.valid()) {
         rewriteExisting(errno);
         return;

@@ -2,11 +2,12 @@
 #pragma once
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/descriptor.h"
 
 namespace zorabo {
 
@@ -17,24 +18,17 @@ class HeldFolder {
   public:
     explicit HeldFolder(std::filesystem::path path)
         : path_(std::move(path)), fd_(::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    ~HeldFolder() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
 
     // The descriptor to open files relative to, and the name to give it for a file of the
     // folder.
-    [[nodiscard]] int descriptor() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+    [[nodiscard]] int descriptor() const { return fd_.valid() ? fd_.get() : AT_FDCWD; }
     [[nodiscard]] std::string name(std::string_view file) const {
-        return fd_ >= 0 ? std::string(file) : (path_ / file).string();
+        return fd_.valid() ? std::string(file) : (path_ / file).string();
     }
 
   private:
     std::filesystem::path path_;
-    int fd_;
+    Descriptor fd_;
 };
 
 }  // namespace zorabo
