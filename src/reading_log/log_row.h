@@ -35,6 +35,9 @@ struct ParsedLog {
     int skipped = 0;
 };
 
+// How the log names the end: stop, end, reset, quit, interval, recovered.
+[[nodiscard]] std::string_view segmentEndName(SegmentEnd end);
+
 // The file's first line, naming the columns and the format's version.
 [[nodiscard]] std::string logHeaderLine();
 // One row as a CSV line (RFC 4180), ending in CRLF.
