@@ -61,7 +61,9 @@ constexpr std::size_t kRecordLimit = 4096;
         return std::strerror(errno);
     }
     std::string_view first(start.data(), static_cast<std::size_t>(length));
-    first = first.substr(0, first.find('\n') + 1);
+    if (const std::size_t end = first.find('\n'); end != std::string_view::npos) {
+        first = first.substr(0, end + 1);
+    }
     if (!first.empty() && !first.starts_with(kLogHeaderStart) && parseLog(first).rows.size() != 1) {
         return "it is not a reading log";
     }
@@ -107,7 +109,11 @@ bool ReadingLog::fail(std::string why) {
 }
 
 bool ReadingLog::append(const LogRow& row) {
-    const OpenedLog log = openLog(folder_, O_RDWR | O_APPEND | O_CREAT);
+    OpenedLog log = openLog(folder_, O_RDWR | O_APPEND);
+    const bool created = log.error == ENOENT;
+    if (created) {
+        log = openLog(folder_, O_RDWR | O_APPEND | O_CREAT | O_EXCL);
+    }
     if (!log.fd.valid()) {
         return fail(log.why);
     }
@@ -127,7 +133,14 @@ bool ReadingLog::append(const LogRow& row) {
     }
     bytes += encodeLogRow(row);
     if (!writeAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0) {
-        return fail(std::strerror(errno));
+        // What a full disk took of the row goes again, and so does a file made for it.
+        const int error = errno;
+        if (created) {
+            ::unlinkat(folder_, std::string(kLogFileName).c_str(), 0);
+        } else {
+            (void)::ftruncate(fd.get(), status.st_size);
+        }
+        return fail(std::strerror(error));
     }
     problem_.clear();
     return true;

@@ -51,11 +51,11 @@ void RunLog::stopped(const Reading& reading, WallTime now, SegmentEnd how) {
     }
     const LogRow row = rowUpTo(reading, now, how);
     open_.reset();
-    // The row first: a record outlives a row that could not be written.
-    if (log_.append(row) && recorded_) {
+    (void)log_.append(row);
+    if (recorded_) {
         log_.dropRunRecord();
+        recorded_.reset();
     }
-    recorded_.reset();
 }
 
 void RunLog::reset(const Reading& before, WallTime now) {
