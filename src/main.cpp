@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -10,20 +11,30 @@
 #include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/command_line.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
 
-// The timer on the real window, working in the current directory: its settings file is
-// there, and its wave files are looked for there, then in the installed program's data folder.
+// The timer on the real window, working in the current directory (with --menu, in the
+// desktop menu's folder): its settings file and reading log are there, and its wave files are
+// looked for there, then in the installed program's data folder.
 int main(int argc, char** argv) {
+    const zorabo::StartRequest request = zorabo::readCommandLine(argc, argv);
+    if (request.open == zorabo::StartRequest::Open::Nothing) {
+        return request.exitCode;
+    }
+    // Where the menu's folder cannot be made or entered, there is no folder to hold, only
+    // the error to show.
+    const QString startFailure = request.menu ? zorabo::enterMenuFolder() : QString();
+    if (request.open == zorabo::StartRequest::Open::History) {
+        std::fputs("zorabo: --history: this build has no history window yet\n", stderr);
+        return 1;
+    }
     if (!zorabo::choosePlatform()) {
         return 1;
     }
     zorabo::prepareEnvironment();
-    // The desktop menu's launcher found no folder to start the timer in: there is none to
-    // hold, only the error to show.
-    const QString startFailure = qEnvironmentVariable("ZORABO_START_FAILED");
     // One timer per working folder. A later start ends before Qt takes the launcher's
     // startup id from the environment: the first timer ends that launch.
     std::optional<zorabo::FolderTimerLock> folderLock;
