@@ -10,6 +10,7 @@
 #include "desktop/folder_timer_lock.h"
 #include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
+#include "reading_log/log_switch.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/command_line.h"
 #include "runtime/qt/qt_forms_runtime.h"
@@ -58,5 +59,7 @@ int main(int argc, char** argv) {
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));
     });
-    return zorabo::runProgram(runtime, folder);
+    return zorabo::runProgram(
+        runtime, folder, {},
+        zorabo::readingLogOn() ? zorabo::LogSwitch::On : zorabo::LogSwitch::Off);
 }
