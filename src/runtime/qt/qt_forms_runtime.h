@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QPoint>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -23,6 +22,7 @@
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
 #include "runtime/qt/minute_trigger.h"
+#include "runtime/qt/screen_units.h"
 
 namespace zorabo {
 
@@ -87,8 +87,6 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
 
     [[nodiscard]] QWidget& widgetAt(int index) const;
     [[nodiscard]] bool active() const;
-    [[nodiscard]] QPoint fittedOnTheScreens(QPoint wanted) const;
-    [[nodiscard]] QPoint formPosition() const;
     [[nodiscard]] bool somethingToDo() const;
     [[nodiscard]] QString portalWindow() const;
     void processQtEvents();
@@ -104,15 +102,7 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     // Held while a timer control is on: a run is counted while nobody touches the machine.
     SleepInhibit awake_;
     QTimer wake_;
-    // Where start-up put the form: the position it asked for and where that lies in screen
-    // pixels, both as saved in the settings file, and in Qt's own pixels.
-    struct Placement {
-        QPoint asked;
-        QPoint screenPixels;
-        QPoint logical;
-    };
-    std::optional<Placement> placement_;
-    QSize outerSize_;  // as described, until the window system has framed the window
+    std::optional<FormPlacement> placement_;  // of the form's window, from load() on
     WindowHandle focusAtLastPoll_;
     Clock::Steady::time_point activatedAt_;
 };
