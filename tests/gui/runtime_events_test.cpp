@@ -147,5 +147,27 @@ TEST_F(QtRuntimeOnManualClock, TheTimeOfDayIsTheClocksAndFollowsItsSteps) {
     EXPECT_EQ(runtime.timeOfDay(), Cp932("08:00:00"));
 }
 
+// Built without any of the desktop's services, the window runs its timer control, and a
+// notification asked for shows nothing.
+TEST(QtRuntimeWithoutDesktop, TheTimerTicksAndANotificationIsLeftOut) {
+    NoSound sound;
+    QtFormsRuntime runtime(sound);
+    int ticks = 0;
+    runtime.load(mainForm(), {{"TIMER1_TIMER", [&ticks] { ++ticks; }}});
+    runtime.showForm();
+    runtime.setTimer(runtime.find("TIMER1"), kTrue);
+    runtime.notify(Cp932("Zorabo"));
+    runtime.withdrawNotification();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ticks == 0 && std::chrono::steady_clock::now() < deadline) {
+        runtime.processMessages();
+        while (runtime.eventsWaiting()) {
+            runtime.deliverEvent();
+        }
+    }
+    runtime.setTimer(runtime.find("TIMER1"), kFalse);
+    EXPECT_EQ(ticks, 1);
+}
+
 }  // namespace
 }  // namespace zorabo

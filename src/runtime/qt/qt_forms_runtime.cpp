@@ -17,7 +17,6 @@
 #include "runtime/widgets/below_one_scale.h"
 #include "runtime/widgets/control_widgets.h"
 #include "runtime/widgets/qt_text.h"
-#include "runtime/widgets/stopwatch_icon.h"
 
 namespace zorabo {
 
@@ -32,33 +31,40 @@ constexpr int kMessageWaitMs = 4;
 constexpr auto kClickAfterActivationMs = std::chrono::milliseconds(100);
 // How long showing the form waits for the window system to activate it.
 constexpr int kActivationWaitMs = 2000;
-// What the desktop may show for the inhibit of idle sleep that a running timer holds.
-constexpr const char* kRunningReason = "読書の経過時間を計っています";
-
 }  // namespace
 
-QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
-                               std::unique_ptr<TimeJumps> jumps,
-                               std::optional<QDBusConnection> desktopBus)
+QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock)
     : RuntimeCore(sound),
       clock_(clock),
       keys_(clock),
-      jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
-      minutes_(clock, [this] { tickWallClock(); }),
-      notice_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
-              QString::fromLatin1(kIconName),
-              [this](const QString& activationToken) {
-                  if (!closed()) {
-                      bringToFront(activationToken);
-                  }
-              }),
-      awake_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
-             QString::fromUtf8(kRunningReason)) {
+      minutes_(clock, [this] { tickWallClock(); }) {
     QCoreApplication::instance()->installEventFilter(&keys_);
-    jumps_->watch([this] { minutes_.timeJumped(); });
     // Only wakes the event processing of wait() and processMessages().
     wake_.setTimerType(Qt::PreciseTimer);
     wake_.setSingleShot(true);
+}
+
+void QtFormsRuntime::useDesktop(DesktopServices services) {
+    if (services.notice) {
+        desktop_.notice = std::move(services.notice);
+    }
+    if (services.awake) {
+        desktop_.awake = std::move(services.awake);
+        if (ticking()) {
+            desktop_.awake->hold(portalWindow());
+        }
+    }
+    if (services.jumps) {
+        desktop_.jumps = std::move(services.jumps);
+        desktop_.jumps->watch([this] { minutes_.timeJumped(); });
+        minutes_.timeJumped();
+    }
+}
+
+void QtFormsRuntime::notificationTaken(const QString& activationToken) {
+    if (!closed()) {
+        bringToFront(activationToken);
+    }
 }
 
 QtFormsRuntime::~QtFormsRuntime() {
@@ -198,11 +204,15 @@ void QtFormsRuntime::showForm() {
 }
 
 void QtFormsRuntime::notify(const Cp932& body) {
-    notice_.show(form_->windowTitle(), toQString(body));
+    if (desktop_.notice) {
+        desktop_.notice->show(form_->windowTitle(), toQString(body));
+    }
 }
 
 void QtFormsRuntime::withdrawNotification() {
-    notice_.withdraw();
+    if (desktop_.notice) {
+        desktop_.notice->withdraw();
+    }
 }
 
 void QtFormsRuntime::switchTimer(int index, bool on) {
@@ -212,14 +222,20 @@ void QtFormsRuntime::switchTimer(int index, bool on) {
     } else {
         timer.switchOff();
     }
-    const bool ticking = std::any_of(timers_.begin(), timers_.end(),
-                                     [](const auto& entry) { return entry.second->on(); });
-    minutes_.setTimersTicking(ticking);
-    if (ticking) {
-        awake_.hold(portalWindow());
-    } else {
-        awake_.release();
+    minutes_.setTimersTicking(ticking());
+    if (!desktop_.awake) {
+        return;
     }
+    if (ticking()) {
+        desktop_.awake->hold(portalWindow());
+    } else {
+        desktop_.awake->release();
+    }
+}
+
+bool QtFormsRuntime::ticking() const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [](const auto& entry) { return entry.second->on(); });
 }
 
 QString QtFormsRuntime::portalWindow() const {
@@ -348,7 +364,9 @@ void QtFormsRuntime::stopTimers() {
         timer->switchOff();
     }
     minutes_.setTimersTicking(false);
-    awake_.release();
+    if (desktop_.awake) {
+        desktop_.awake->release();
+    }
 }
 
 void QtFormsRuntime::presentErrorReport(const std::string& report) {
