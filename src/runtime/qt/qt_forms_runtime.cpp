@@ -44,6 +44,11 @@ QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock)
     wake_.setSingleShot(true);
 }
 
+QtFormsRuntime::~QtFormsRuntime() {
+    markEnding();
+    form_.reset();
+}
+
 void QtFormsRuntime::useDesktop(DesktopServices services) {
     if (services.notice) {
         desktop_.notice = std::move(services.notice);
@@ -65,11 +70,6 @@ void QtFormsRuntime::notificationTaken(const QString& activationToken) {
     if (!closed()) {
         bringToFront(activationToken);
     }
-}
-
-QtFormsRuntime::~QtFormsRuntime() {
-    markEnding();
-    form_.reset();
 }
 
 void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures) {
