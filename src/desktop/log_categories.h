@@ -3,9 +3,8 @@
 
 #include <QLoggingCategory>
 
-// What the program says of the services it can do without: the sound server, and the
-// desktop's notifications and inhibit of idle sleep. Each is one line on the standard error
-// ("zorabo: ...", see desktop/qt_messages.h), switched off as a Qt category is, for example
-// with QT_LOGGING_RULES="zorabo.*=false".
-Q_DECLARE_LOGGING_CATEGORY(zoraboSound)    // zorabo.sound
-Q_DECLARE_LOGGING_CATEGORY(zoraboDesktop)  // zorabo.desktop
+// What the program says of the services it can do without, each in a category of its own
+// under "zorabo.": one line on the standard error ("zorabo: ...", see desktop/qt_messages.h),
+// switched off as any Qt category is, for example with QT_LOGGING_RULES="zorabo.*=false".
+// zorabo.desktop: the desktop's notifications and its inhibit of idle sleep.
+Q_DECLARE_LOGGING_CATEGORY(zoraboDesktop)

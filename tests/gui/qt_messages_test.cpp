@@ -57,14 +57,11 @@ TEST(QtMessages, TheProgramsOwnLinesAreItsWordingAndTheLoggingRulesSwitchThemOff
     dropQtMessages(unwanted);  // the handler in place, as the program has it from start-up
     testing::internal::CaptureStderr();
     qCInfo(zoraboDesktop, "the desktop shows no notification (%s)", "no bus");
-    qCInfo(zoraboSound, "no sound server");
     QLoggingCategory::setFilterRules(QStringLiteral("zorabo.*=false"));
     qCInfo(zoraboDesktop, "switched off");
-    qCInfo(zoraboSound, "switched off");
     QLoggingCategory::setFilterRules(QString());
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_THAT(printed, HasSubstr("zorabo: the desktop shows no notification (no bus)\n"));
-    EXPECT_THAT(printed, HasSubstr("zorabo: no sound server\n"));
     EXPECT_THAT(printed, Not(HasSubstr("zorabo.")));
     EXPECT_THAT(printed, Not(HasSubstr("switched off")));
 }
