@@ -207,7 +207,10 @@ bool ReadingLog::append(const LogRow& row) {
 }
 
 bool ReadingLog::recordRun(const LogRow& row) {
-    if (!replaceFile(folder_, kRunRecordName, encodeLogRow(row))) {
+    // The running timer never waits for the disk: the record is on its way there at once,
+    // and the rename that puts it in place reaches the disk with the file system's next
+    // commit (on ext4 within 5 s, the new file's data first).
+    if (!replaceFile(folder_, kRunRecordName, encodeLogRow(row), Flush::Start)) {
         return fail(std::string(kRunRecordName) + ": " + errorText(errno));
     }
     return true;
@@ -289,7 +292,7 @@ bool rewriteLog(int folder, const std::function<std::string(std::string_view)>& 
     return replaceFile(folder, kLogFileName, edit(text));
 }
 
-bool replaceFile(int folder, std::string_view name, std::string_view text) {
+bool replaceFile(int folder, std::string_view name, std::string_view text, Flush flush) {
     const std::string target(name);
     const std::string temporary = target + ".tmp";
     Descriptor fd(
@@ -298,8 +301,10 @@ bool replaceFile(int folder, std::string_view name, std::string_view text) {
         return false;
     }
     struct stat status {};
-    bool written = ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-                   writeAll(fd.get(), text) && ::fdatasync(fd.get()) == 0;
+    bool written =
+        ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) && writeAll(fd.get(), text) &&
+        (flush == Flush::Wait ? ::fdatasync(fd.get()) == 0
+                              : ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE) == 0);
     written = fd.close() && written;
     if (!written || ::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
         const int error = errno;

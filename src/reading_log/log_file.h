@@ -60,9 +60,15 @@ class ReadingLog {
 // is then as it was).
 [[nodiscard]] bool rewriteLog(int folder, const std::function<std::string(std::string_view)>& edit);
 
+// How a replace sends the new file to the disk before it takes the old one's place: waiting
+// until it is there (fdatasync), or starting it only (the disk's writeback then runs on its
+// own, and the replace costs the caller no sleep).
+enum class Flush { Wait, Start };
+
 // Replaces the named file of the folder as a whole: the text goes to a temporary file
-// beside it (name + ".tmp"), is flushed to disk and renamed over it. False, with errno, when
+// beside it (name + ".tmp"), is sent to the disk and renamed over it. False, with errno, when
 // it failed; the old file is then as it was and no temporary file is left.
-[[nodiscard]] bool replaceFile(int folder, std::string_view name, std::string_view text);
+[[nodiscard]] bool replaceFile(int folder, std::string_view name, std::string_view text,
+                               Flush flush = Flush::Wait);
 
 }  // namespace zorabo
