@@ -195,12 +195,10 @@ bool ReadingLog::append(const LogRow& row) {
     if (!writeAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0) {
         // What a full disk took of the row goes again, and so does a file made for it.
         const int error = errno;
-        if (created) {
-            ::unlinkat(folder_, std::string(kLogFileName).c_str(), 0);
-        } else {
-            (void)::ftruncate(fd.get(), status.st_size);
-        }
-        return fail(std::strerror(error));
+        const bool undone = created ? ::unlinkat(folder_, std::string(kLogFileName).c_str(), 0) == 0
+                                    : ::ftruncate(fd.get(), status.st_size) == 0;
+        return fail(std::string(std::strerror(error)) +
+                    (undone ? "" : "; a part of the row is left"));
     }
     problem_.clear();
     return true;

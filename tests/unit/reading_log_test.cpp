@@ -372,9 +372,13 @@ TEST_P(UnwritableLog, NeitherStopsTheTimerNorTouchesTheSettings) {
                 if (c.needsRoot && entry.path().filename() == "reading-log.csv") {
                     continue;
                 }
-                (void)::lchown(entry.path().c_str(), kNobody, kNobody);
+                if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) {
+                    return "cannot hand " + entry.path().string() + " over";
+                }
             }
-            (void)::chown(folder.c_str(), kNobody, kNobody);
+            if (::chown(folder.c_str(), kNobody, kNobody) != 0) {
+                return std::string("cannot hand the folder over");
+            }
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
                 return std::string("cannot become an ordinary user");
             }
