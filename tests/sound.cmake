@@ -48,3 +48,11 @@ target_compile_definitions(program_sound_test PRIVATE
 # The whole timer on an X server of its own, with a sound server: two processors' worth.
 gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
     PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)
+
+add_executable(program_descriptors_test ${sound_dir}/program_descriptors_test.cpp)
+target_link_libraries(program_descriptors_test PRIVATE zorabo_sound_probe GTest::gtest_main)
+target_compile_definitions(program_descriptors_test PRIVATE
+    ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+# A reading of 50 pages on an X server and a sound server of its own: two processors' worth.
+gtest_discover_tests(program_descriptors_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
+    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)

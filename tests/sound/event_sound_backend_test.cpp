@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -33,12 +34,12 @@ class EventSoundBackendTest : public ::testing::Test {
     ScratchFolder folders{"zorabo-qtsound"};
     std::filesystem::path first = folders / "current";
     std::filesystem::path second = folders / "data";
-    std::int64_t now = 5000;
-    EventSoundBackend backend{{first, second}, [this] { return now; }};
+    std::atomic<std::int64_t> now = 5000;  // read by the sound thread too
+    EventSoundBackend backend{{first, second}, [this] { return now.load(); }};
 };
 
 // How long a sound plays by the backend's clock, up to 2 s.
-std::int64_t playingTime(Sound& sound, std::int64_t& now) {
+std::int64_t playingTime(Sound& sound, std::atomic<std::int64_t>& now) {
     sound.playFromStart();
     const std::int64_t start = now;
     while (sound.playing() && now < start + 2000) {
