@@ -48,7 +48,7 @@ SoundServerConnection::~SoundServerConnection() {
 }
 
 void SoundServerConnection::add(std::uint32_t id, Sample sample) {
-    const auto& added = samples_.insert_or_assign(id, std::move(sample)).first->second;
+    auto& added = samples_.insert_or_assign(id, Held{std::move(sample)}).first->second;
     if (context_ == nullptr) {
         static_cast<void>(connect());  // which caches every sound's samples
     } else {
@@ -79,15 +79,16 @@ bool SoundServerConnection::answers() {
 }
 
 void SoundServerConnection::play(std::uint32_t id) {
-    const auto sample = samples_.find(id);
-    if (sample == samples_.end() || (context_ == nullptr && !connect())) {
+    const auto held = samples_.find(id);
+    if (held == samples_.end() || (context_ == nullptr && !connect()) || !held->second.readable) {
         return;
     }
     cancel(id);  // a restart, when it still plays
     // The file too, in case the server has lost the samples since: they are put back from
     // it, and the cue still sounds.
-    const std::string path = pathOf(sample->second);
-    if (ca_context_play(context_, id, CA_PROP_EVENT_ID, sample->second.cacheName.c_str(),
+    const Sample& sample = held->second.sample;
+    const std::string path = pathOf(sample);
+    if (ca_context_play(context_, id, CA_PROP_EVENT_ID, sample.cacheName.c_str(),
                         CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
                         "permanent", nullptr) < 0) {
         drop();  // the next cue connects anew
@@ -102,11 +103,23 @@ void SoundServerConnection::cancel(std::uint32_t id) {
 }
 
 // Puts a sound's samples in the server's cache, under their name, for as long as the server
-// runs. A failure leaves the play request to put them there.
-void SoundServerConnection::cache(const Sample& sample) {
-    const std::string path = pathOf(sample);
-    ca_context_cache(context_, CA_PROP_EVENT_ID, sample.cacheName.c_str(), CA_PROP_MEDIA_FILENAME,
-                     path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+// runs. A failure of the server leaves the play request to put them there.
+void SoundServerConnection::cache(Held& held) {
+    if (!held.readable) {
+        return;
+    }
+    const std::string path = pathOf(held.sample);
+    switch (ca_context_cache(context_, CA_PROP_EVENT_ID, held.sample.cacheName.c_str(),
+                             CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
+                             "permanent", nullptr)) {
+        case CA_ERROR_CORRUPT:  // the library's own verdicts on the file
+        case CA_ERROR_NOTSUPPORTED:
+        case CA_ERROR_TOOBIG:
+            held.readable = false;
+            break;
+        default:
+            break;
+    }
 }
 
 bool SoundServerConnection::connect() {
@@ -127,8 +140,8 @@ bool SoundServerConnection::connect() {
         drop();
         return false;
     }
-    for (const auto& [id, sample] : samples_) {
-        cache(sample);
+    for (auto& [id, held] : samples_) {
+        cache(held);
     }
     return true;
 }

@@ -31,8 +31,10 @@ struct Sample {
 // both speak. The connection is made when a sound is added or played, and made anew when the
 // server has gone away since; each time, every sound's samples are put in the server's cache
 // (a server that has come back has an empty one), so that a cue is played by its samples'
-// name and carries none of them. Every call waits for the server's answer: the connection
-// belongs on a thread of its own.
+// name and carries none of them. A file that the library cannot read (it reads fewer kinds
+// of wave file than the timer times) is handed to it once and never again: the library does
+// not close such a file. Every call waits for the server's answer: the connection belongs on
+// a thread of its own.
 class SoundServerConnection {
   public:
     explicit SoundServerConnection(std::string applicationId);
@@ -52,14 +54,20 @@ class SoundServerConnection {
     void cancel(std::uint32_t id);
 
   private:
+    // A sound and whether the library can read its file.
+    struct Held {
+        Sample sample;
+        bool readable = true;
+    };
+
     [[nodiscard]] bool connect();
-    void cache(const Sample& sample);
+    void cache(Held& held);
     void drop();
 
     std::string applicationId_;
     std::string probeName_;
     ca_context* context_ = nullptr;
-    std::map<std::uint32_t, Sample> samples_;  // the sounds open, by their numbers
+    std::map<std::uint32_t, Held> samples_;  // the sounds open, by their numbers
     std::chrono::steady_clock::time_point lastCancel_{};
 };
 
