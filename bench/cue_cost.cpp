@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,38 +20,11 @@
 
 #include "desktop/event_sound_backend.h"
 #include "result_line.h"
+#include "wave_file.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A wave file of silence, 16-bit mono at 44.1 kHz.
-void writeShortWave(const std::filesystem::path& file, int ms) {
-    const std::uint32_t dataBytes = 44100u * 2u * static_cast<std::uint32_t>(ms) / 1000u;
-    const auto u32 = [](std::ofstream& out, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out.put(static_cast<char>(v >> (8 * i) & 0xFF));
-        }
-    };
-    const auto u16 = [](std::ofstream& out, std::uint16_t v) {
-        out.put(static_cast<char>(v & 0xFF));
-        out.put(static_cast<char>(v >> 8));
-    };
-    std::ofstream out(file, std::ios::binary);
-    out << "RIFF";
-    u32(out, 36 + dataBytes);
-    out << "WAVEfmt ";
-    u32(out, 16);
-    u16(out, 1);  // integer PCM
-    u16(out, 1);
-    u32(out, 44100);
-    u32(out, 44100 * 2);
-    u16(out, 2);
-    u16(out, 16);
-    out << "data";
-    u32(out, dataBytes);
-    out << std::string(dataBytes, '\0');
-}
 
 int entries(const char* folder) {
     int n = 0;
@@ -113,7 +85,7 @@ int main(int argc, char** argv) {
     }
     const int cues = argc > 2 ? std::atoi(argv[2]) : 2000;
     constexpr int kSettlingCues = 20;  // the connection made and the samples cached
-    writeShortWave(std::filesystem::path(argv[1]) / "SHORT.WAV", 5);
+    zorabo::writeSilentWave(std::filesystem::path(argv[1]) / "SHORT.WAV", 5);
     zorabo::EventSoundBackend backend({argv[1]});
     const auto cue = backend.open("SHORT.WAV");
     if (!cue) {
