@@ -43,7 +43,8 @@ set_tests_properties(sound_backends_on_pulseaudio sound_backends_on_pipewire PRO
 set_tests_properties(sound_backends_without_server sound_backends_on_pulseaudio
     sound_backends_on_pipewire PROPERTIES TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
 
-add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)
+add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp
+    ${sound_dir}/program_descriptors_test.cpp)
 target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest_main)
 target_compile_definitions(program_sound_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
@@ -51,10 +52,3 @@ target_compile_definitions(program_sound_test PRIVATE
 gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
     PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)
 
-add_executable(program_descriptors_test ${sound_dir}/program_descriptors_test.cpp)
-target_link_libraries(program_descriptors_test PRIVATE zorabo_sound_probe GTest::gtest_main)
-target_compile_definitions(program_descriptors_test PRIVATE
-    ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
-# A reading of 50 pages on an X server and a sound server of its own: two processors' worth.
-gtest_discover_tests(program_descriptors_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
-    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)
