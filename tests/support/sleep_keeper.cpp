@@ -169,7 +169,7 @@ void SleepKeeper::startDesktop() {
             .environment = changedEnvironment(
                 environment_, {"XDG_DATA_DIRS=" + (folder_ / "data").string() + ":/usr/share"}),
             .errorFile = (folder_ / "gnome-session.log").string()}));
-        waitForName("org.gnome.SessionManager");
+        waitForName("org.gnome.SessionManager", "gnome-session.log");
         return;
     }
     // The test's X server has no DPMS, which every monitor of a desktop has; on a display
@@ -181,10 +181,10 @@ void SleepKeeper::startDesktop() {
                   changedEnvironment(environment_, {std::string("LD_PRELOAD=") +
                                                     ZORABO_DPMS_CAPABLE}),
               .errorFile = (folder_ / "xfce4-power-manager.log").string()}));
-    waitForName("org.freedesktop.PowerManagement");
+    waitForName("org.freedesktop.PowerManagement", "xfce4-power-manager.log");
 }
 
-void SleepKeeper::waitForName(const std::string& name) const {
+void SleepKeeper::waitForName(const std::string& name, const std::string& log) const {
     const auto owned = [&] {
         return runToEnd({"dbus-send", "--bus=" + bus_->address(), "--print-reply",
                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -193,7 +193,11 @@ void SleepKeeper::waitForName(const std::string& name) const {
                    .text.find("boolean true") != std::string::npos;
     };
     if (!eventually(owned, milliseconds(20000))) {
-        throw std::runtime_error(name + " did not come up on the test's bus");
+        std::ifstream in(folder_ / log);
+        std::stringstream said;
+        said << in.rdbuf();
+        throw std::runtime_error(name + " did not come up on the test's bus; it said:\n" +
+                                 said.str());
     }
 }
 

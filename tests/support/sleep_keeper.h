@@ -57,7 +57,8 @@ class SleepKeeper {
     [[nodiscard]] std::vector<std::string> lines() const;
     [[nodiscard]] int counted(const std::string& what) const;
     void startDesktop();
-    void waitForName(const std::string& name) const;
+    // Waits for the service that writes `log` in the scratch folder to own `name`.
+    void waitForName(const std::string& name, const std::string& log) const;
 
     Kind kind_;
     ScratchFolder folder_{"zorabo-sleep"};
