@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +41,13 @@ class SleepInhibit : public EndToEndTest<testing::TestWithParam<Kind>> {
     }
     void TearDown() override {
         EndToEndTest::TearDown();
+        if (keeper) {
+            // What went over the bus, among the test artifacts.
+            std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '-');
+            std::ofstream(artifactFolder() / ("sleep-inhibit-" + name + "-bus.txt"))
+                << keeper->busMessages();
+        }
         keeper.reset();
     }
 
