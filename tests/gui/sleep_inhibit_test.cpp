@@ -170,26 +170,36 @@ class SleepInhibitAnswers : public EndToEndTest<> {
 };
 
 TEST_F(SleepInhibitAnswers, AGrantThatComesAfterStopIsLetGoOfAtOnce) {
-    ASSERT_NO_FATAL_FAILURE(keptBy(Kind::SlowScreenSaver));
-    // START and STOP before the service answers, then START again before it answers.
-    timer->press("space");
-    ASSERT_TRUE(eventually([&] { return keeper->asked() == 1; }, milliseconds(15000)))
-        << timer->errorOutput();
-    timer->press("space");
-    ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
-    timer->press("space");
-    ASSERT_TRUE(eventually([&] { return keeper->asked() == 2; }, milliseconds(15000)))
-        << timer->errorOutput();
-    keeper->answer();
-    // The first grant is let go of as it comes; the second is the run's.
-    EXPECT_TRUE(eventually([&] { return keeper->released() == 1 && keeper->held().size() == 1; },
-                           milliseconds(10000)));
-    timer->press("space");
-    EXPECT_TRUE(eventually([&] { return keeper->released() == 2 && keeper->held().empty(); },
-                           milliseconds(10000)));
-    timer->press("ctrl+q");
-    ASSERT_NO_FATAL_FAILURE(expectEnded(0));
-    EXPECT_EQ(keeper->asked(), 2);
+    // A service that gives a cookie for the call, and the portal, whose request is closed.
+    for (const Kind kind : {Kind::SlowScreenSaver, Kind::SlowPortal}) {
+        SCOPED_TRACE(kind == Kind::SlowPortal ? "portal" : "screen saver");
+        ASSERT_NO_FATAL_FAILURE(keptBy(kind));
+        // START and STOP before the service answers, then START again before it answers.
+        timer->press("space");
+        ASSERT_TRUE(eventually([&] { return keeper->asked() == 1; }, milliseconds(15000)))
+            << timer->errorOutput();
+        timer->press("space");
+        ASSERT_TRUE(
+            eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+        timer->press("space");
+        ASSERT_TRUE(eventually([&] { return keeper->asked() == 2; }, milliseconds(15000)))
+            << timer->errorOutput();
+        keeper->answer();
+        // The first is let go of, once it is granted; the second is the run's.
+        EXPECT_TRUE(eventually(
+            [&] { return keeper->released() == 1 && keeper->held().size() == 1; },
+            milliseconds(10000)))
+            << keeper->busMessages();
+        timer->press("space");
+        EXPECT_TRUE(
+            eventually([&] { return keeper->released() == 2 && keeper->held().empty(); },
+                       milliseconds(10000)))
+            << keeper->busMessages();
+        timer->press("ctrl+q");
+        ASSERT_NO_FATAL_FAILURE(expectEnded(0));
+        EXPECT_EQ(keeper->asked(), 2);
+        timer.reset();
+    }
 }
 
 TEST_F(SleepInhibitAnswers, WhereNoneGrantsOneLineNamesEachServiceAsked) {

@@ -39,6 +39,8 @@ std::vector<std::string> standIn(Kind kind, const std::filesystem::path& folder)
     switch (kind) {
         case Kind::Portal:
             return {"portal"};
+        case Kind::SlowPortal:
+            return {"portal", (folder / "answer").string()};
         case Kind::ScreenSaver:
             return {"screen-saver"};
         case Kind::SlowScreenSaver:

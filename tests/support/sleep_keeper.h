@@ -20,12 +20,12 @@ namespace zorabo::support {
 // - Portal: a desktop portal of the test's own that grants every inhibit, as Plasma's does,
 //   on a bus that starts nothing;
 // - ScreenSaver: org.freedesktop.ScreenSaver of the test's own, on a bus that starts nothing;
-//   SlowScreenSaver the same, which answers only once answer() was called;
+// - SlowPortal, SlowScreenSaver: the same, which grant only once answer() was called;
 // - Nothing: a bus that starts nothing and where nobody answers.
 // The bus's messages are recorded, for a failure's message.
 class SleepKeeper {
   public:
-    enum class Kind { Gnome, Xfce, Portal, ScreenSaver, SlowScreenSaver, Nothing };
+    enum class Kind { Gnome, Xfce, Portal, ScreenSaver, SlowPortal, SlowScreenSaver, Nothing };
     struct Inhibit {
         std::string app;
         unsigned flags = 0;  // suspend is 4; 0 where the service has none

@@ -4,6 +4,7 @@
 the desktops' own keepers hold.
 
     sleep_keeper.py portal              as a desktop portal that grants every inhibit
+    sleep_keeper.py portal FILE         the same, answering only once FILE exists
     sleep_keeper.py screen-saver        as org.freedesktop.ScreenSaver
     sleep_keeper.py screen-saver FILE   the same, answering only once FILE exists
     sleep_keeper.py gnome-held          prints what GNOME's session manager holds
@@ -13,7 +14,7 @@ A keeper prints "ready" once it owns its name, then one line for each inhibit as
 "asked ID FLAGS REASON" (FLAGS 0 where the interface has none), for each granted,
 "inhibit ID FLAGS REASON", each let go of, "release ID", and each let go of because its
 client left the bus, "gone ID". The portal answers with its Response before its reply to
-the call, as a portal may.
+the call, as a portal may; a request closed before its Response is let go of too.
 
 What is held is printed one inhibit a line, "APP FLAGS REASON" (FLAGS 0 and REASON "-"
 where the service does not say), nothing when none is.
@@ -84,17 +85,36 @@ def request_called(connection, sender, path, interface, method, parameters, invo
     invocation.return_value(None)
 
 
-def portal_called(connection, sender, path, interface, method, parameters, invocation):
-    _, flags, options = parameters.unpack()
-    client = sender[1:].replace(".", "_")
-    handle = f"/org/freedesktop/portal/desktop/request/{client}/{options['handle_token']}"
-    say(f"asked {handle} {flags} {options['reason']}")
-    requests[handle] = connection.register_object(
-        handle, Gio.DBusNodeInfo.new_for_xml(REQUEST).interfaces[0], request_called)
-    grant(handle, sender, flags, options["reason"])
-    connection.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
-                           GLib.Variant("(ua{sv})", (0, {})))
-    invocation.return_value(GLib.Variant("(o)", (handle,)))
+def portal_called(answer_file):
+    waiting = []  # the requests made and not answered: (client, handle, flags, reason)
+
+    def answer():
+        if answer_file and not os.path.exists(answer_file):
+            return True
+        for sender, handle, flags, reason in waiting:
+            if handle in held:  # not closed since
+                say(f"inhibit {handle} {flags} {reason}")
+                bus.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
+                                GLib.Variant("(ua{sv})", (0, {})))
+        waiting.clear()
+        return not answer_file
+
+    if answer_file:
+        GLib.timeout_add(20, answer)
+
+    def called(connection, sender, path, interface, method, parameters, invocation):
+        _, flags, options = parameters.unpack()
+        client = sender[1:].replace(".", "_")
+        handle = f"/org/freedesktop/portal/desktop/request/{client}/{options['handle_token']}"
+        say(f"asked {handle} {flags} {options['reason']}")
+        requests[handle] = connection.register_object(
+            handle, Gio.DBusNodeInfo.new_for_xml(REQUEST).interfaces[0], request_called)
+        held[handle] = sender
+        waiting.append((sender, handle, flags, options["reason"]))
+        answer()
+        invocation.return_value(GLib.Variant("(o)", (handle,)))
+
+    return called
 
 
 def screen_saver_called(answer_file):
@@ -168,7 +188,7 @@ def xfce_held():
 def main():
     what = sys.argv[1]
     if what == "portal":
-        keep(*PORTAL, portal_called)
+        keep(*PORTAL, portal_called(sys.argv[2] if len(sys.argv) > 2 else None))
     elif what == "screen-saver":
         keep(*SCREEN_SAVER, screen_saver_called(sys.argv[2] if len(sys.argv) > 2 else None))
     elif what == "gnome-held":
