@@ -123,11 +123,12 @@ void SleepInhibit::askPortal() {
     }
     // The registration has to come before any other call to the portal; older portals
     // refuse it, and go on as before.
-    QDBusMessage registration = QDBusMessage::createMethodCall(kPortal, kPortalPath, kPortalRegistry,
-                                                               QStringLiteral("Register"));
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        kPortal, kPortalPath, kPortalRegistry, QStringLiteral("Register"));
     registration << QGuiApplication::desktopFileName() << QVariantMap{};
     callBus(
-        bus_, registration, this, [this, number](const QDBusMessage&) { sendPortalInhibit(number); },
+        bus_, registration, this,
+        [this, number](const QDBusMessage&) { sendPortalInhibit(number); },
         [this, number](const QDBusError&) { sendPortalInhibit(number); });
 }
 
@@ -138,10 +139,9 @@ void SleepInhibit::sendPortalInhibit(int number) {
     // The portal's request object has a path made of the caller's bus name and the token;
     // its Response is listened for before the call goes, so that none comes unheard.
     const QString token = QStringLiteral("zorabo%1").arg(number);
-    asking_->request = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                           .arg(bus_.baseService().mid(1).replace(QLatin1Char('.'),
-                                                                  QLatin1Char('_')),
-                                token);
+    asking_->request =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+            .arg(bus_.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_')), token);
     listenFor(asking_->request, true);
     portalDeadline_.start(kPortalAnswerMs);
 
@@ -260,9 +260,9 @@ void SleepInhibit::letGo(const Grant& grant) {
                                                      kSessionManager, QStringLiteral("Uninhibit"));
             break;
         case Service::PowerManagement:
-            release =
-                QDBusMessage::createMethodCall(kPowerManagement, kPowerManagementPath,
-                                               kPowerManagementInhibit, QStringLiteral("UnInhibit"));
+            release = QDBusMessage::createMethodCall(kPowerManagement, kPowerManagementPath,
+                                                     kPowerManagementInhibit,
+                                                     QStringLiteral("UnInhibit"));
             break;
         case Service::ScreenSaver:
             release = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver,

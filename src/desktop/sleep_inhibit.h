@@ -56,7 +56,7 @@ class SleepInhibit : public QObject {
         int number = 0;  // of the hold: answers to an earlier one are let go of
         QString window;
         Service service = Service::SessionManager;  // asked now
-        QStringList said;                            // "service: answer" of each that refused
+        QStringList said;                           // "service: answer" of each that refused
         QString request;  // the portal's request object whose Response is awaited
     };
 
@@ -80,9 +80,9 @@ class SleepInhibit : public QObject {
     QString reason_;
     std::unique_ptr<Asking> asking_;
     std::optional<Grant> held_;
-    QTimer portalDeadline_;  // for the Response awaited
-    int holds_ = 0;   // the number of the last hold asked for
-    int wanted_ = 0;  // that number while it is held or asked for, 0 once let go of
+    QTimer portalDeadline_;    // for the Response awaited
+    int holds_ = 0;            // the number of the last hold asked for
+    int wanted_ = 0;           // that number while it is held or asked for, 0 once let go of
     bool registered_ = false;  // the application's id was offered to the portal
     bool reported_ = false;
 };

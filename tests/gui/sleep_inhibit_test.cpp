@@ -179,21 +179,19 @@ TEST_F(SleepInhibitAnswers, AGrantThatComesAfterStopIsLetGoOfAtOnce) {
         ASSERT_TRUE(eventually([&] { return keeper->asked() == 1; }, milliseconds(15000)))
             << timer->errorOutput();
         timer->press("space");
-        ASSERT_TRUE(
-            eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+        ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
         timer->press("space");
         ASSERT_TRUE(eventually([&] { return keeper->asked() == 2; }, milliseconds(15000)))
             << timer->errorOutput();
         keeper->answer();
         // The first is let go of, once it is granted; the second is the run's.
-        EXPECT_TRUE(eventually(
-            [&] { return keeper->released() == 1 && keeper->held().size() == 1; },
-            milliseconds(10000)))
+        EXPECT_TRUE(
+            eventually([&] { return keeper->released() == 1 && keeper->held().size() == 1; },
+                       milliseconds(10000)))
             << keeper->busMessages();
         timer->press("space");
-        EXPECT_TRUE(
-            eventually([&] { return keeper->released() == 2 && keeper->held().empty(); },
-                       milliseconds(10000)))
+        EXPECT_TRUE(eventually([&] { return keeper->released() == 2 && keeper->held().empty(); },
+                               milliseconds(10000)))
             << keeper->busMessages();
         timer->press("ctrl+q");
         ASSERT_NO_FATAL_FAILURE(expectEnded(0));
@@ -215,8 +213,7 @@ TEST_F(SleepInhibitAnswers, WhereNoneGrantsOneLineNamesEachServiceAsked) {
             milliseconds(10000)))
             << timer->errorOutput();
         timer->press("space");
-        ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); },
-                               milliseconds(5000)));
+        ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
     }
     timer->press("ctrl+q");
     ASSERT_NO_FATAL_FAILURE(expectEnded(0));
@@ -224,8 +221,8 @@ TEST_F(SleepInhibitAnswers, WhereNoneGrantsOneLineNamesEachServiceAsked) {
     const std::size_t line = said.find("stay awake");
     ASSERT_NE(line, std::string::npos) << said;
     EXPECT_EQ(said.find("stay awake", line + 1), std::string::npos) << said;
-    const std::string first = said.substr(said.rfind('\n', line) + 1,
-                                          said.find('\n', line) - said.rfind('\n', line) - 1);
+    const std::string first =
+        said.substr(said.rfind('\n', line) + 1, said.find('\n', line) - said.rfind('\n', line) - 1);
     EXPECT_THAT(first, AllOf(HasSubstr("org.gnome.SessionManager: "),
                              HasSubstr("org.freedesktop.portal.Inhibit: "),
                              HasSubstr("org.freedesktop.PowerManagement.Inhibit: "),

@@ -103,19 +103,18 @@ SleepKeeper::SleepKeeper(const XSession& x, Kind kind) : kind_(kind) {
     // What the bus starts (the portal, the settings of XFCE) draws on the test's X session
     // and keeps its settings in the scratch folder.
     std::filesystem::create_directories(folder_ / "config");
-    std::vector<std::string> changes = {"DBUS_SESSION_BUS_ADDRESS",
-                                        "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
-                                        "XDG_CONFIG_DIRS=" + (folder_ / "config").string(),
-                                        "GSETTINGS_BACKEND=memory"};
+    std::vector<std::string> changes = {
+        "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+        "XDG_CONFIG_DIRS=" + (folder_ / "config").string(), "GSETTINGS_BACKEND=memory"};
     if (!desktopName(kind).empty()) {
         changes.push_back("XDG_CURRENT_DESKTOP=" + desktopName(kind));
     }
     // gnome-session needs a system bus, and is given one of the test's own; nothing else
     // reaches the machine's.
     if (kind == Kind::Gnome) {
-        systemBus_ = std::make_unique<SessionBus>(environmentWith({}),
-                                                  (folder_ / "system-bus.log").string(),
-                                                  SessionBus::Activation::None);
+        systemBus_ =
+            std::make_unique<SessionBus>(environmentWith({}), (folder_ / "system-bus.log").string(),
+                                         SessionBus::Activation::None);
         changes.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + systemBus_->address());
     } else {
         changes.push_back("DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (folder_ / "no-bus").string());
@@ -132,8 +131,7 @@ SleepKeeper::SleepKeeper(const XSession& x, Kind kind) : kind_(kind) {
                            (folder_ / "bus.txt").string() + "'"},
               .environment = environment_,
               .errorFile = (folder_ / "monitor.log").string()});
-    if (!eventually([&] { return !busMessages().empty(); },
-                    milliseconds(20000))) {
+    if (!eventually([&] { return !busMessages().empty(); }, milliseconds(20000))) {
         throw std::runtime_error("the bus's messages are not recorded");
     }
     if (startsMachineServices(kind)) {
@@ -177,12 +175,11 @@ void SleepKeeper::startDesktop() {
     // The test's X server has no DPMS, which every monitor of a desktop has; on a display
     // without it xfce4-power-manager 4.18 reads settings it never loaded and ends at the
     // first inhibit let go of. It is told that the display has DPMS.
-    keepers_.push_back(std::make_unique<ChildProcess>(
-        Spawn{.args = {"xfce4-power-manager", "--no-daemon"},
-              .environment =
-                  changedEnvironment(environment_, {std::string("LD_PRELOAD=") +
-                                                    ZORABO_DPMS_CAPABLE}),
-              .errorFile = (folder_ / "xfce4-power-manager.log").string()}));
+    keepers_.push_back(std::make_unique<ChildProcess>(Spawn{
+        .args = {"xfce4-power-manager", "--no-daemon"},
+        .environment =
+            changedEnvironment(environment_, {std::string("LD_PRELOAD=") + ZORABO_DPMS_CAPABLE}),
+        .errorFile = (folder_ / "xfce4-power-manager.log").string()}));
     waitForName("org.freedesktop.PowerManagement", "xfce4-power-manager.log");
 }
 
@@ -224,8 +221,7 @@ std::vector<std::string> SleepKeeper::lines() const {
 std::vector<SleepKeeper::Inhibit> SleepKeeper::held() const {
     if (kind_ == Kind::Gnome || kind_ == Kind::Xfce) {
         const Output listed = runToEnd(
-            {ZORABO_SLEEP_KEEPER, kind_ == Kind::Gnome ? "gnome-held" : "xfce-held"},
-            environment_);
+            {ZORABO_SLEEP_KEEPER, kind_ == Kind::Gnome ? "gnome-held" : "xfce-held"}, environment_);
         if (listed.exitCode != 0) {
             throw std::runtime_error("the desktop's keeper of idle sleep did not answer");
         }
