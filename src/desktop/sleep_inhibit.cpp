@@ -5,10 +5,10 @@
 #include <QDBusObjectPath>
 #include <QGuiApplication>
 #include <QVariantMap>
-#include <cstdio>
 #include <utility>
 
 #include "desktop/bus_call.h"
+#include "desktop/log_categories.h"
 
 namespace zorabo {
 
@@ -231,8 +231,8 @@ void SleepInhibit::refused(int number, Service service, const QString& said) {
         return;
     }
     if (!std::exchange(reported_, true)) {
-        std::fprintf(stderr, "zorabo: no service let the machine stay awake during runs (%s)\n",
-                     qPrintable(asking_->said.join(QStringLiteral("; "))));
+        qCInfo(zoraboDesktop, "no service let the machine stay awake during runs (%s)",
+               qUtf8Printable(asking_->said.join(QStringLiteral("; "))));
     }
     asking_.reset();
 }
