@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "read_file.h"
+
 namespace zorabo::support {
 
 namespace {
@@ -192,11 +194,8 @@ void SleepKeeper::waitForName(const std::string& name, const std::string& log) c
                    .text.find("boolean true") != std::string::npos;
     };
     if (!eventually(owned, milliseconds(20000))) {
-        std::ifstream in(folder_ / log);
-        std::stringstream said;
-        said << in.rdbuf();
         throw std::runtime_error(name + " did not come up on the test's bus; it said:\n" +
-                                 said.str());
+                                 readFile(folder_ / log));
     }
 }
 
@@ -212,10 +211,7 @@ std::vector<std::string> SleepKeeper::environment() const {
 }
 
 std::vector<std::string> SleepKeeper::lines() const {
-    std::ifstream in(folder_ / "keeper.out");
-    std::stringstream text;
-    text << in.rdbuf();
-    return linesOf(text.str());
+    return linesOf(readFile(folder_ / "keeper.out"));
 }
 
 std::vector<SleepKeeper::Inhibit> SleepKeeper::held() const {
@@ -271,10 +267,7 @@ void SleepKeeper::answer() const {
 }
 
 std::string SleepKeeper::busMessages() const {
-    std::ifstream in(folder_ / "bus.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readFile(folder_ / "bus.txt");
 }
 
 }  // namespace zorabo::support
