@@ -70,7 +70,7 @@ bool SoundServerConnection::answers() {
                             CA_PROP_CANBERRA_CACHE_CONTROL, "volatile", nullptr)) {
         case CA_ERROR_NOTFOUND:  // the server has no samples of that name
         case CA_ERROR_CORRUPT:   // nor has the theme a sound file of it that can be read
-        case CA_SUCCESS:
+        case CA_SUCCESS:         // a sound of that name after all: it played, so it answered
             return true;
         default:  // CA_ERROR_DISCONNECTED, CA_ERROR_STATE: the server has gone
             drop();
