@@ -67,7 +67,9 @@ constexpr std::size_t kRecordLimit = 4096;
     if (const std::size_t end = first.find('\n'); end != std::string_view::npos) {
         first = first.substr(0, end + 1);
     }
-    if (!first.empty() && !first.starts_with(kLogHeaderStart) && parseLog(first).rows.size() != 1) {
+    // A header cut off by a power loss as it was written still begins as one.
+    const bool header = first.starts_with(kLogHeaderStart) || kLogHeaderStart.starts_with(first);
+    if (!header && parseLog(first).rows.size() != 1) {
         return "it is not a reading log";
     }
     return {};

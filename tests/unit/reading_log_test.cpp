@@ -263,15 +263,27 @@ void PrintTo(const Unwritable& c, std::ostream* out) {
 
 TEST(LogFile, AppendsAfterATornLineAndKeepsIt) {
     const ScratchFolder scratch("zorabo-log-file");
-    const std::string torn = logHeaderLine() + encodeLogRow(kRow) + "1700000000,17000";
-    writeText(scratch / "reading-log.csv", torn);
     const Descriptor folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    ReadingLog log(folder.get());
-    ASSERT_TRUE(log.append(kRow));
-    EXPECT_EQ(contentOf(scratch / "reading-log.csv"), torn + "\r\n" + encodeLogRow(kRow));
-    const ParsedLog parsed = parseLog(contentOf(scratch / "reading-log.csv"));
-    EXPECT_EQ(parsed.rows.size(), 2u);
-    EXPECT_EQ(parsed.skipped, 1);
+    struct Case {
+        std::string text;
+        std::size_t rows;  // that read back after the append
+        int skipped;
+    };
+    for (const Case& c : {
+             Case{logHeaderLine() + encodeLogRow(kRow) + "1700000000,17000", 2,
+                  1},                         // a row cut off
+             Case{"started_utc (zor", 1, 1},  // the first write cut by a power loss
+             Case{encodeLogRow(kRow), 2, 0},  // the header taken out by hand
+         }) {
+        writeText(scratch / "reading-log.csv", c.text);
+        ReadingLog log(folder.get());
+        ASSERT_TRUE(log.append(kRow)) << c.text << ": " << log.problem();
+        const std::string ended = c.text.ends_with('\n') ? c.text : c.text + "\r\n";
+        EXPECT_EQ(contentOf(scratch / "reading-log.csv"), ended + encodeLogRow(kRow));
+        const ParsedLog parsed = parseLog(contentOf(scratch / "reading-log.csv"));
+        EXPECT_EQ(parsed.rows.size(), c.rows) << c.text;
+        EXPECT_EQ(parsed.skipped, c.skipped) << c.text;
+    }
 }
 
 // How many of this process's descriptors are open on the file.
