@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/shell.h"
 #include "desktop/desktop_ends.h"
@@ -20,6 +25,41 @@
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
+
+namespace zorabo {
+namespace {
+
+// Why the threads the timer needs cannot all be had at once; empty where they can.
+std::string threadsMissing() {
+    constexpr int kThreads = 3;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    std::vector<std::thread> threads;
+    std::string why;
+    try {
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                std::unique_lock lock(mutex);
+                released.wait(lock, [&] { return done; });
+            });
+        }
+    } catch (const std::system_error& failure) {
+        why = failure.what();
+    }
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    released.notify_all();
+    for (std::thread& each : threads) {
+        each.join();
+    }
+    return why;
+}
+
+}  // namespace
+}  // namespace zorabo
 
 namespace {
 
@@ -42,6 +82,12 @@ int runTimer(int argc, char** argv) {
         std::fprintf(stderr,
                      "zorabo: too few file descriptors can be opened (%s); the timer needs %d\n",
                      std::strerror(errno), kDescriptorsNeeded);
+        return 1;
+    }
+    // The window system's reader, the bus and the sound each need a thread: where none can
+    // be made, Qt would wait for ever for the one it could not start.
+    if (const std::string why = zorabo::threadsMissing(); !why.empty()) {
+        std::fprintf(stderr, "zorabo: cannot start the threads it needs: %s\n", why.c_str());
         return 1;
     }
     if (!zorabo::choosePlatform()) {
