@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDBusConnection>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "desktop/window_system.h"
 #include "platform/descriptor.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/desktop_services.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
@@ -121,6 +123,9 @@ int runTimer(int argc, char** argv) {
         QCoreApplication::applicationDirPath().toStdString();
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
+    runtime.useDesktop(zorabo::sessionServices(
+        QDBusConnection::sessionBus(),
+        [&runtime](const QString& token) { runtime.notificationTaken(token); }));
     const zorabo::DesktopEnds ends(runtime);
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));

@@ -33,7 +33,6 @@ Descriptor pipeIn;   // what the main loop reads
 std::atomic<bool> watching{false};
 EndableProgram* watchedProgram = nullptr;
 bool onX = false;
-QtMessageHandler qtMessages = nullptr;
 // Handlers that have started and not yet returned, on any thread: the pipe is closed only
 // when none of them can still write to its number.
 std::atomic<int> handlersRunning{0};
@@ -65,10 +64,7 @@ extern "C" void onEndSignal(int signal) {
 // it otherwise.)
 constexpr QStringView kConnectionBroke = u"The X11 connection broke";
 
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (qtMessages != nullptr) {
-        qtMessages(type, context, text);
-    }
+void onQtMessage(QtMsgType type, const QString& text) {
     if (type == QtWarningMsg && watchedProgram != nullptr && text.startsWith(kConnectionBroke) &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
         std::exchange(watchedProgram, nullptr)->endWithoutDisplay();
@@ -118,7 +114,7 @@ DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
     watching = true;
     if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
         onX = true;
-        qtMessages = qInstallMessageHandler(onQtMessage);
+        messages_.emplace(onQtMessage);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 }
@@ -126,9 +122,8 @@ DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
 DesktopEnds::~DesktopEnds() {
     if (onX) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
-        qInstallMessageHandler(qtMessages);
+        messages_.reset();
         onX = false;
-        qtMessages = nullptr;
     }
     // The program is ending: an end signal that comes from now to the exit (a burst's last,
     // a desktop's SIGTERM again) has nothing left to end and is ignored. Its default action
