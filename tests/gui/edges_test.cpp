@@ -149,7 +149,10 @@ void anotherUserLocksTheFolder(AtTheEdges& t) {
     }
     std::filesystem::permissions(t.timer->folder(), std::filesystem::perms(0755));
     t.otherUser = std::make_unique<ChildProcess>(
-        Spawn{.args = asAnotherUser({"flock", t.timer->folder().string(), "sleep", "600"})});
+        // One process that holds the lock and ends with the test: its shell opens the folder,
+        // flock(1) locks that descriptor, and the sleep that replaces the shell keeps it.
+        Spawn{.args = asAnotherUser({"sh", "-c", "exec 9<\"$0\" && flock 9 && exec sleep 600",
+                                     t.timer->folder().string()})});
     // Each try opens the folder anew: a lock it got goes with the descriptor.
     const bool held = eventually(
         [&t] {
@@ -327,14 +330,20 @@ void killTheTimerWhileTheNextStartWaits(AtTheEdges& t) {
                                                     .environment = t.environment(),
                                                     .folder = t.timer->folder().string()});
     const pid_t holder = t.holder->pid();
+    std::string window;
     ASSERT_TRUE(eventually(
         [&] {
-            return !t.x->tool({"xdotool", "search", "--onlyvisible", "--pid",
-                               std::to_string(holder), "--name", "^Zorabo$"})
-                        .text.empty();
+            window = t.x->tool({"xdotool", "search", "--onlyvisible", "--pid",
+                                std::to_string(holder), "--name", "^Zorabo$"})
+                         .text;
+            return !window.empty();
         },
         milliseconds(15000)));
     t.holder->signal(SIGSTOP);
+    // Out of sight, so that the next timer's window is told from it even where the X
+    // server gives the next client the same window id.
+    ASSERT_EQ(t.x->tool({"xdotool", "windowunmap", window.substr(0, window.find('\n'))}).exitCode,
+              0);
     const std::filesystem::path folder = std::filesystem::canonical(t.timer->folder());
     t.killer = std::thread([&t, folder, holder] {
         if (eventually([&] { return waitingStartIn(folder, holder) != 0; }, milliseconds(20000))) {
