@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/descriptor.h"
 #include "platform/wave_info.h"
 
 namespace zorabo {
@@ -42,17 +43,10 @@ constexpr auto kCancelSettles = std::chrono::milliseconds(100);
 class FileHandle {
   public:
     explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] int fd() const { return fd_.get(); }
 
   private:
-    int fd_;
+    Descriptor fd_;
 };
 
 // A sound as the server knows it: its file, and the name of its samples in the server's cache.

@@ -313,16 +313,17 @@ void FolderTimerLock::accept() {
     while (static_cast<std::size_t>(*open_) < kAskingAtOnce) {
         const int fd = ::accept4(server_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // The connection stays queued; it is taken once descriptors are free again.
-                full_ = true;
-                fullUntil_ = std::chrono::steady_clock::now() + kFullPause;
-                break;
-            }
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 return;
             }
-            continue;  // one that gave up already
+            if (errno == ECONNABORTED || errno == EINTR) {
+                continue;  // one that gave up already
+            }
+            // Out of descriptors (or memory): the connection stays queued, and is taken once
+            // they are free again.
+            full_ = true;
+            fullUntil_ = std::chrono::steady_clock::now() + kFullPause;
+            break;
         }
         auto asking = std::make_unique<Asking>();
         asking->connection = std::make_shared<Connection>(fd, open_);
