@@ -10,17 +10,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/descriptor.h"
+#include "platform/file_owner.h"
 
 namespace zorabo {
 
 namespace {
 
-// Opening never waits (a FIFO is opened at once and then refused) and never follows a
+// Opening never waits: a FIFO is opened at once and then refused. The files beside the log
+// that are the program's own (the run record, a temporary file) are never opened through a
 // symbolic link.
-constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int kOwnFileFlags = kOpenFlags | O_NOFOLLOW;
 constexpr std::size_t kRecordLimit = 4096;
 
 [[nodiscard]] bool writeAll(int fd, std::string_view bytes) {
@@ -35,13 +39,6 @@ constexpr std::size_t kRecordLimit = 4096;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
-}
-
-[[nodiscard]] std::string errorText(int error) {
-    if (error == ELOOP) {
-        return "it is a symbolic link";
-    }
-    return std::strerror(error);
 }
 
 // What is wrong with an open log for appending: not a regular file, another user's, or a
@@ -83,13 +80,20 @@ struct OpenedLog {
 
 // Opens the log, or says why not. O_APPEND puts every write at the end of the file as it
 // is then, even when the history window has replaced it meanwhile.
+// A log that is a symbolic link is followed only where the kernel's rule for links in shared
+// folders (fs.protected_symlinks) would follow it, whether the rule is switched on or not.
 [[nodiscard]] OpenedLog openLog(int folder, int flags) {
     OpenedLog log;
+    if (const std::optional<uid_t> owner = untrustedLinkOwner(folder, std::string(kLogFileName))) {
+        log.error = ELOOP;
+        log.why = untrustedLinkText(*owner);
+        return log;
+    }
     log.fd.reset(::openat(folder, std::string(kLogFileName).c_str(), flags | kOpenFlags, 0644));
     if (!log.fd.valid()) {
         log.error = errno;
         // A FIFO nobody reads cannot be opened for writing without waiting.
-        log.why = log.error == ENXIO ? "it is not a regular file" : errorText(log.error);
+        log.why = log.error == ENXIO ? "it is not a regular file" : std::strerror(log.error);
         return log;
     }
     log.why = checkOpenLog(log.fd.get());
@@ -116,12 +120,12 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
     return true;
 }
 
-// The open file is still the one the log's name leads to.
+// The open file is still the one the log's name leads to (through a link, where it is one).
 [[nodiscard]] bool isNamed(int folder, int fd) {
     struct stat opened {};
     struct stat named {};
     return ::fstat(fd, &opened) == 0 &&
-           ::fstatat(folder, std::string(kLogFileName).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(folder, std::string(kLogFileName).c_str(), &named, 0) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
@@ -211,7 +215,7 @@ bool ReadingLog::recordRun(const LogRow& row) {
     // and the rename that puts it in place reaches the disk with the file system's next
     // commit (on ext4 within 5 s, the new file's data first).
     if (!replaceFile(folder_, kRunRecordName, encodeLogRow(row), Flush::Start)) {
-        return fail(std::string(kRunRecordName) + ": " + errorText(errno));
+        return fail(std::string(kRunRecordName) + ": " + std::strerror(errno));
     }
     return true;
 }
@@ -224,7 +228,7 @@ std::optional<LogRow> ReadingLog::recover() {
     // A replace of the record cut off before its rename left this.
     ::unlinkat(folder_, (std::string(kRunRecordName) + ".tmp").c_str(), 0);
     const Descriptor fd(
-        ::openat(folder_, std::string(kRunRecordName).c_str(), O_RDONLY | kOpenFlags));
+        ::openat(folder_, std::string(kRunRecordName).c_str(), O_RDONLY | kOwnFileFlags));
     struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
@@ -255,15 +259,14 @@ std::optional<std::string> logProblem(int folder) {
         if (log.error == ENOENT) {
             // No log yet: the folder must take a new file.
             if (::faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
-                return errorText(errno);
+                return std::strerror(errno);
             }
             return std::nullopt;
         }
         return log.why;
     }
-    if (::faccessat(folder, std::string(kLogFileName).c_str(), W_OK,
-                    AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-        return errorText(errno);
+    if (::faccessat(folder, std::string(kLogFileName).c_str(), W_OK, AT_EACCESS) != 0) {
+        return std::strerror(errno);
     }
     return std::nullopt;
 }
@@ -296,7 +299,7 @@ bool replaceFile(int folder, std::string_view name, std::string_view text, Flush
     const std::string target(name);
     const std::string temporary = target + ".tmp";
     Descriptor fd(
-        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags, 0644));
+        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOwnFileFlags, 0644));
     if (!fd.valid()) {
         return false;
     }

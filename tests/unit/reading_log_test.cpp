@@ -223,12 +223,15 @@ const std::vector<Unwritable> kUnwritable{
          ASSERT_EQ(::mkfifo((folder / "reading-log.csv").c_str(), 0644), 0);
      },
      [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
-    {"a symbolic link",
+    // A link of another user's in a folder anyone may write to (sticky, as /tmp is): the
+    // kernel's rule for such links would not follow it.
+    {"another user's symbolic link in a shared folder",
      [](const fs::path& folder) {
          writeText(folder / "elsewhere.csv", kHeaderOnly);
          fs::create_symlink("elsewhere.csv", folder / "reading-log.csv");
+         fs::permissions(folder, fs::perms(01777));
      },
-     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }, true},
     {"a file that is not a log",
      [](const fs::path& folder) {
          writeText(folder / "reading-log.csv", "book,pages\r\nDubliners,3\r\n");
@@ -333,6 +336,20 @@ TEST(LogFile, ARowAppendedDuringARewriteGoesIntoTheNewFile) {
     }));
     appended.interval += 1;
     EXPECT_EQ(contentOf(file), logHeaderLine() + encodeLogRow(appended));
+}
+
+// A log that is a link of the user's own, or in a folder no one else may write to, is
+// followed, as the kernel follows it: the row goes where it leads, and the link stays.
+TEST(LogFile, FollowsALinkTheKernelWouldFollow) {
+    const ScratchFolder scratch("zorabo-log-link");
+    writeText(scratch / "books.csv", logHeaderLine());
+    fs::create_symlink("books.csv", scratch / "reading-log.csv");
+    const Descriptor folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ReadingLog log(folder.get());
+    ASSERT_TRUE(log.append(kRow)) << log.problem();
+    EXPECT_TRUE(fs::is_symlink(scratch / "reading-log.csv"));
+    EXPECT_EQ(contentOf(scratch / "books.csv"), logHeaderLine() + encodeLogRow(kRow));
+    EXPECT_EQ(logProblem(folder.get()), std::nullopt);
 }
 
 TEST(LogFile, RecoversOnlyARecordItCanWrite) {
