@@ -22,7 +22,9 @@
 #include "desktop/session_bus.h"
 #include "desktop/window_system.h"
 #include "platform/descriptor.h"
+#include "reading_log/log_switch.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/command_line.h"
 #include "runtime/qt/desktop_services.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
@@ -65,11 +67,23 @@ std::string threadsMissing() {
 
 namespace {
 
-// The timer on the real window, working in the current directory: its settings file is
-// there, and its wave files are looked for there, then in the installed program's data folder.
+// The timer on the real window, working in the current directory (with --menu, in the
+// desktop menu's folder): its settings file and reading log are there, and its wave files are
+// looked for there, then in the installed program's data folder.
 int runTimer(int argc, char** argv) {
+    const zorabo::StartRequest request = zorabo::readCommandLine(argc, argv);
+    if (request.open == zorabo::StartRequest::Open::Nothing) {
+        return request.exitCode;
+    }
     // Before anything that could wait: no start is ended by a signal's default action.
     zorabo::catchEndSignals();
+    // Where the menu's folder cannot be made or entered, there is no folder to hold, only
+    // the error to show.
+    const QString startFailure = request.menu ? zorabo::enterMenuFolder() : QString();
+    if (request.open == zorabo::StartRequest::Open::History) {
+        std::fputs("zorabo: --history: this build has no history window yet\n", stderr);
+        return 1;
+    }
     std::error_code unusable;
     const std::filesystem::path folder = std::filesystem::current_path(unusable);
     if (unusable) {
@@ -96,9 +110,6 @@ int runTimer(int argc, char** argv) {
         return 1;
     }
     zorabo::prepareEnvironment();
-    // The desktop menu's launcher found no folder to start the timer in: there is none to
-    // hold, only the error to show.
-    const QString startFailure = qEnvironmentVariable("ZORABO_START_FAILED");
     // One timer per working folder. A later start ends before Qt takes the launcher's
     // startup id from the environment: the first timer ends that launch.
     std::optional<zorabo::FolderTimerLock> folderLock;
@@ -130,7 +141,9 @@ int runTimer(int argc, char** argv) {
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));
     });
-    return zorabo::runProgram(runtime, folder);
+    return zorabo::runProgram(
+        runtime, folder, {},
+        zorabo::readingLogOn() ? zorabo::LogSwitch::On : zorabo::LogSwitch::Off);
 }
 
 }  // namespace
