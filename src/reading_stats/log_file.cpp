@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reading_stats/log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/descriptor.h"
+
+namespace zorabo {
+
+namespace {
+
+std::string describe(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+// Reads from `offset` to the end of the file.
+bool readFrom(int fd, std::uint64_t offset, std::string& text) {
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t put = ::write(fd, text.data(), text.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+}  // namespace
+
+LogFile::LogFile(std::string path) : path_(std::move(path)) {}
+
+void LogFile::reset() {
+    lines_.clear();
+    rows_.clear();
+    rowLines_.clear();
+    tail_.clear();
+    skipped_ = 0;
+    read_ = 0;
+}
+
+void LogFile::take(std::string_view text) {
+    std::string pending = std::move(tail_);
+    tail_.clear();
+    pending.append(text);
+    std::size_t begin = 0;
+    for (std::size_t end = pending.find('\n'); end != std::string::npos;
+         begin = end + 1, end = pending.find('\n', begin)) {
+        std::string line = pending.substr(begin, end + 1 - begin);
+        const ParsedLog parsed = parseLog(line);
+        if (parsed.rows.size() == 1) {
+            rows_.push_back(parsed.rows.front());
+            rowLines_.push_back(lines_.size());
+        }
+        skipped_ += parsed.skipped;
+        lines_.push_back(std::move(line));
+    }
+    tail_ = pending.substr(begin);
+}
+
+bool LogFile::refresh() {
+    const Descriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid() && errno == ENOENT) {
+        const bool had = !rows_.empty();
+        reset();
+        error_.clear();
+        return had;
+    }
+    struct stat status{};
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
+        error_ = describe(path_, errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error_ = path_ + ": not a regular file";
+        return false;
+    }
+    const std::size_t before = rows_.size();
+    const bool replaced = status.st_dev != device_ || status.st_ino != inode_ ||
+                          static_cast<std::uint64_t>(status.st_size) < read_;
+    if (replaced) {
+        reset();
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+    std::string text;
+    if (!readFrom(fd.get(), read_, text)) {
+        error_ = describe(path_, errno);
+        return false;
+    }
+    error_.clear();
+    read_ += text.size();
+    take(text);
+    return replaced || rows_.size() != before;
+}
+
+bool LogFile::replace(const std::vector<bool>& removed) {
+    std::string text;
+    for (std::size_t line = 0, row = 0; line < lines_.size(); ++line) {
+        const bool isRow = row < rowLines_.size() && rowLines_[row] == line;
+        if (!isRow || !removed[row]) {
+            text += lines_[line];
+        }
+        row += isRow ? 1 : 0;
+    }
+    text += tail_;
+
+    const std::filesystem::path target(path_);
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
+                                .string();
+    const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!out.valid()) {
+        error_ = describe(temporary, errno);
+        return false;
+    }
+    const auto fail = [&](const std::string& what) {
+        error_ = describe(what, errno);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    struct stat status{};
+    if (::stat(path_.c_str(), &status) == 0) {
+        static_cast<void>(::fchmod(out.get(), status.st_mode & 07777));
+    }
+    if (!writeAll(out.get(), text)) {
+        return fail(temporary);
+    }
+    // What a running timer appended since the last read goes over too.
+    {
+        const Descriptor in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        std::string added;
+        if (in.valid() && readFrom(in.get(), read_, added) && !writeAll(out.get(), added)) {
+            return fail(temporary);
+        }
+    }
+    if (::fsync(out.get()) != 0) {
+        return fail(temporary);
+    }
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+        return fail(path_);
+    }
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.valid()) {
+        static_cast<void>(::fsync(folderFd.get()));
+    }
+    device_ = 0;
+    inode_ = 0;
+    refresh();
+    return true;
+}
+
+bool LogFile::remove(std::span<const std::size_t> rowIndexes) {
+    std::vector<bool> removed(rows_.size(), false);
+    for (const std::size_t index : rowIndexes) {
+        if (index < removed.size()) {
+            removed[index] = true;
+        }
+    }
+    return replace(removed);
+}
+
+bool LogFile::clear() {
+    return replace(std::vector<bool>(rows_.size(), true));
+}
+
+}  // namespace zorabo
