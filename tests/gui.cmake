@@ -97,3 +97,10 @@ set_target_properties(zorabo_scripted_input PROPERTIES
     AUTOMOC ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/generic)
 target_link_libraries(zorabo_scripted_input PRIVATE Qt6::Widgets Qt6::Test)
+
+# The history window on the offscreen platform.
+add_executable(history_test gui/offscreen_main.cpp gui/history_window_test.cpp)
+target_include_directories(history_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+target_link_libraries(history_test PRIVATE zorabo_qt zorabo_history Qt6::Test GTest::gtest GTest::gmock)
+gtest_discover_tests(history_test DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)

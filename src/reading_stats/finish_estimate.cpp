@@ -9,7 +9,8 @@ namespace zorabo {
 FinishEstimate estimateFinish(const CurrentReading& reading, std::span<const DayTotal> totals,
                               std::int64_t today) {
     FinishEstimate estimate;
-    estimate.pagesLeft = std::max<std::int64_t>(0, std::int64_t{reading.endPage} - reading.pageReached);
+    estimate.pagesLeft =
+        std::max<std::int64_t>(0, std::int64_t{reading.endPage} - reading.pageReached);
     estimate.secondsNeeded = estimate.pagesLeft * std::max<std::int64_t>(0, reading.interval);
     if (totals.empty() || totals.front().day > today) {
         return estimate;

@@ -93,7 +93,7 @@ bool LogFile::refresh() {
         error_.clear();
         return had;
     }
-    struct stat status{};
+    struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
         error_ = describe(path_, errno);
         return false;
@@ -133,8 +133,8 @@ bool LogFile::replace(const std::vector<bool>& removed) {
     text += tail_;
 
     const std::filesystem::path target(path_);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                                .string();
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!out.valid()) {
         error_ = describe(temporary, errno);
@@ -145,7 +145,7 @@ bool LogFile::replace(const std::vector<bool>& removed) {
         ::unlink(temporary.c_str());
         return false;
     };
-    struct stat status{};
+    struct stat status {};
     if (::stat(path_.c_str(), &status) == 0) {
         static_cast<void>(::fchmod(out.get(), status.st_mode & 07777));
     }

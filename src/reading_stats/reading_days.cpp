@@ -48,8 +48,9 @@ std::vector<DayTotal> dayTotals(std::span<const LogRow> rows) {
 RecentDays recentDays(std::span<const DayTotal> totals, std::int64_t today, int count) {
     RecentDays recent;
     const std::int64_t first = today - count + 1;
-    auto it = std::lower_bound(totals.begin(), totals.end(), first,
-                               [](const DayTotal& total, std::int64_t day) { return total.day < day; });
+    auto it =
+        std::lower_bound(totals.begin(), totals.end(), first,
+                         [](const DayTotal& total, std::int64_t day) { return total.day < day; });
     for (std::int64_t day = first; day <= today; ++day) {
         DayTotal total{day, 0, 0};
         if (it != totals.end() && it->day == day) {

@@ -53,8 +53,8 @@ bool addReadingFolder(const std::string& folder, std::string& error) {
     const Descriptor fd(
         ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
     const std::string line = folder + "\n";
-    if (!fd.valid() || ::write(fd.get(), line.data(), line.size()) !=
-                           static_cast<ssize_t>(line.size())) {
+    if (!fd.valid() ||
+        ::write(fd.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
         error = file.string() + ": " + std::strerror(errno);
         return false;
     }

@@ -17,8 +17,9 @@ std::vector<Session> sessionsOf(std::span<const LogRow> rows) {
     bool open = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const LogRow& row = rows[i];
-        if (open && readingDayOf(row.startedUtc, row.utcOffsetSeconds) !=
-                        readingDayOf(sessions.back().startedUtc, sessions.back().utcOffsetSeconds)) {
+        if (open &&
+            readingDayOf(row.startedUtc, row.utcOffsetSeconds) !=
+                readingDayOf(sessions.back().startedUtc, sessions.back().utcOffsetSeconds)) {
             open = false;
         }
         if (!open) {

@@ -14,6 +14,7 @@
 #include "reading_stats/reading_days.h"
 #include "reading_stats/reading_folders.h"
 #include "reading_stats/sessions.h"
+#include "scratch_folder.h"
 
 namespace zorabo {
 namespace {
@@ -147,7 +148,7 @@ TEST(Sessions, JoinUntilResetEndQuitOrANewDay) {
 
 TEST(FinishEstimate, Cases) {
     const auto today = 2027y / March / 29;
-    constexpr std::int32_t kWinter = kHour;     // +01:00
+    constexpr std::int32_t kWinter = kHour;      // +01:00
     constexpr std::int32_t kSummer = 2 * kHour;  // +02:00 from 28 March
     const CurrentReading book{.pageReached = 101, .endPage = 161, .interval = 60};  // one hour left
     struct Case {
@@ -189,7 +190,8 @@ TEST(FinishEstimate, Cases) {
          1800,
          2027y / March / 30},
         {"the average over 14 days, the days not read as 0; older days left out",
-         {reading(2027y / March / 1, 20, 0, kWinter, 600, 1), reading(2027y / March / 16, 20, 0, kWinter, 140, 1),
+         {reading(2027y / March / 1, 20, 0, kWinter, 600, 1),
+          reading(2027y / March / 16, 20, 0, kWinter, 140, 1),
           reading(2027y / March / 20, 20, 0, kWinter, 140, 1)},
          utcAt(today, 12, 0, kSummer),
          kSummer,
@@ -223,22 +225,17 @@ TEST(FinishEstimate, Cases) {
 
 TEST(FinishEstimate, AReadingAtItsEndIsFinishedToday) {
     const std::vector<DayTotal> totals{{100, 10, 600}};
-    const FinishEstimate estimate = estimateFinish({.pageReached = 300, .endPage = 300, .interval = 60}, totals, 105);
+    const FinishEstimate estimate =
+        estimateFinish({.pageReached = 300, .endPage = 300, .interval = 60}, totals, 105);
     EXPECT_EQ(estimate.pagesLeft, 0);
     EXPECT_EQ(estimate.finishDay, 105);
 }
 
 class LogFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("reading-stats-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        path = (folder / kReadingLogFileName).string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    ScratchFolder scratch{"reading-stats"};
+    std::filesystem::path folder = scratch.path();
+    std::string path = (folder / kReadingLogFileName).string();
 
     void append(const std::string& text) const {
         std::ofstream(path, std::ios::binary | std::ios::app) << text;
@@ -258,9 +255,6 @@ class LogFileTest : public testing::Test {
     }
 
     static LogRow row(int n) { return reading(2027y / January / 10, 8 + n, 0, 0, 10, n); }
-
-    std::filesystem::path folder;
-    std::string path;
 };
 
 TEST_F(LogFileTest, FollowsAppendsAndKeepsATornLineForLater) {
@@ -300,14 +294,14 @@ TEST_F(LogFileTest, RemoveAndClearKeepEveryOtherLineAndReplaceTheFile) {
     ::chmod(path.c_str(), 0640);
     LogFile log(path);
     log.refresh();
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
     const std::vector<std::size_t> gone{0, 2};
     ASSERT_TRUE(log.remove(gone)) << log.error();
     EXPECT_EQ(content(), logHeaderLine() + handEdited + encodeLogRow(row(2)) + torn);
     EXPECT_EQ(log.rows(), std::vector<LogRow>{row(2)});
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed over the old one
     EXPECT_EQ(after.st_mode & 07777, 0640U);
@@ -316,7 +310,8 @@ TEST_F(LogFileTest, RemoveAndClearKeepEveryOtherLineAndReplaceTheFile) {
     // A row the timer appended after the last read goes over with the rest.
     append(encodeLogRow(row(4)).substr(12) + encodeLogRow(row(5)));
     ASSERT_TRUE(log.clear()) << log.error();
-    EXPECT_EQ(content(), logHeaderLine() + handEdited + encodeLogRow(row(4)) + encodeLogRow(row(5)));
+    EXPECT_EQ(content(),
+              logHeaderLine() + handEdited + encodeLogRow(row(4)) + encodeLogRow(row(5)));
 }
 
 TEST_F(LogFileTest, AFailedReplaceLeavesTheFileAsItWas) {
