@@ -60,7 +60,6 @@ LogFile::LogFile(std::string path) : path_(std::move(path)) {}
 void LogFile::reset() {
     lines_.clear();
     rows_.clear();
-    rowLines_.clear();
     tail_.clear();
     skipped_ = 0;
     read_ = 0;
@@ -70,19 +69,17 @@ void LogFile::take(std::string_view text) {
     std::string pending = std::move(tail_);
     tail_.clear();
     pending.append(text);
-    std::size_t begin = 0;
-    for (std::size_t end = pending.find('\n'); end != std::string::npos;
-         begin = end + 1, end = pending.find('\n', begin)) {
-        std::string line = pending.substr(begin, end + 1 - begin);
-        const ParsedLog parsed = parseLog(line);
-        if (parsed.rows.size() == 1) {
-            rows_.push_back(parsed.rows.front());
-            rowLines_.push_back(lines_.size());
-        }
-        skipped_ += parsed.skipped;
-        lines_.push_back(std::move(line));
+    const std::size_t complete = pending.rfind('\n') + 1;  // 0 where there is no line break
+    const std::string_view lines(pending.data(), complete);
+    const ParsedLog parsed = parseLog(lines);
+    rows_.insert(rows_.end(), parsed.rows.begin(), parsed.rows.end());
+    skipped_ += parsed.skipped;
+    for (std::size_t begin = 0; begin < complete;) {
+        const std::size_t end = pending.find('\n', begin) + 1;
+        lines_.emplace_back(pending, begin, end - begin);
+        begin = end;
     }
-    tail_ = pending.substr(begin);
+    tail_ = pending.substr(complete);
 }
 
 bool LogFile::refresh() {
@@ -122,13 +119,20 @@ bool LogFile::refresh() {
 }
 
 bool LogFile::replace(const std::vector<bool>& removed) {
+    // Which lines are rows is told line by line only here: the reading takes them together.
     std::string text;
-    for (std::size_t line = 0, row = 0; line < lines_.size(); ++line) {
-        const bool isRow = row < rowLines_.size() && rowLines_[row] == line;
-        if (!isRow || !removed[row]) {
-            text += lines_[line];
+    std::size_t row = 0;
+    for (const std::string& line : lines_) {
+        const bool isRow = parseLog(line).rows.size() == 1;
+        if (!isRow || row >= removed.size() || !removed[row]) {
+            text += line;
         }
         row += isRow ? 1 : 0;
+    }
+    if (row != rows_.size()) {
+        // A quoted cell holding a line break: a row of two lines.
+        error_ = path_ + ": a row spans lines; edit the file by hand";
+        return false;
     }
     text += tail_;
 

@@ -52,7 +52,6 @@ class LogFile {
     std::string path_;
     std::vector<std::string> lines_;  // every complete line, with its line break
     std::vector<LogRow> rows_;
-    std::vector<std::size_t> rowLines_;  // the line of each row
     std::string tail_;                   // the text after the last line break
     int skipped_ = 0;
     std::uint64_t read_ = 0;  // the bytes read, up to the end of the tail
