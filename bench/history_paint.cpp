@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The history window's opening: from the process's start to the window's first paint, on a
+// The history window's opening: from making the application to the window's first paint, on a
 // log of --rows rows (spread over the days before today, as a reader's log grows), and the
 // time reading a log takes per row at two lengths, to show it is linear in the rows.
 #include <QApplication>
