@@ -13,7 +13,7 @@
 #include "history/history_window.h"
 #include "history/run_history.h"
 #include "int_option.h"
-#include "reading_stats/log_file.h"
+#include "reading_stats/log_lines.h"
 #include "result_line.h"
 #include "settings/settings_file.h"
 
@@ -30,16 +30,15 @@ void writeFolder(const std::string& folder, int rows) {
     const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-    std::ofstream log(folder + "/" + std::string(zorabo::kReadingLogFileName), std::ios::binary);
+    std::ofstream log(folder + "/" + std::string(zorabo::kLogFileName), std::ios::binary);
     log << zorabo::logHeaderLine();
     int page = 1;
     for (int i = rows; i > 0; --i) {
         const std::int64_t start = now - static_cast<std::int64_t>(i) * 8 * 3600;
         const int pages = 5 + i % 20;
-        log << zorabo::encodeLogRow({start, start + pages * 60, 3600, 0, pages * 60, page,
-                                     page + pages, page, 30000, 60,
-                                     i % 3 == 0 ? zorabo::SegmentEnd::Quit
-                                                : zorabo::SegmentEnd::Stop});
+        log << zorabo::encodeLogRow(
+            {start, start + pages * 60, 3600, 0, pages * 60, page, page + pages, page, 30000, 60,
+             i % 3 == 0 ? zorabo::SegmentEnd::Quit : zorabo::SegmentEnd::Stop});
         page = (page + pages) % 29000;
     }
     zorabo::Settings settings = zorabo::formDefaults();
@@ -51,7 +50,7 @@ void writeFolder(const std::string& folder, int rows) {
 
 double microsecondsPerRow(const std::string& folder, int rows) {
     writeFolder(folder, rows);
-    zorabo::LogFile log(folder + "/" + std::string(zorabo::kReadingLogFileName));
+    zorabo::LogLines log(folder + "/" + std::string(zorabo::kLogFileName));
     const Clock::time_point start = Clock::now();
     log.refresh();
     return millisecondsSince(start) * 1000 / rows;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDir>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -9,21 +11,37 @@
 #include "desktop/folder_timer_lock.h"
 #include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
+#include "history/run_history.h"
+#include "reading_stats/reading_folders.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/command_line.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
 
-// The timer on the real window, working in the current directory: its settings file is
-// there, and its wave files are looked for there, then in the installed program's data folder.
+// The timer on the real window, working in the current directory (with --menu, in the
+// desktop menu's folder): its settings file and reading log are there, and its wave files are
+// looked for there, then in the installed program's data folder.
 int main(int argc, char** argv) {
+    const zorabo::StartRequest request = zorabo::readCommandLine(argc, argv);
+    if (request.open == zorabo::StartRequest::Open::Nothing) {
+        return request.exitCode;
+    }
+    // Where the menu's folder cannot be made or entered, there is no folder to hold, only
+    // the error to show.
+    const QString startFailure = request.menu ? zorabo::enterMenuFolder() : QString();
     if (!zorabo::choosePlatform()) {
         return 1;
     }
+    // The history takes no folder lock: it can be open while the folder's timer runs.
+    if (request.open == zorabo::StartRequest::Open::History && startFailure.isEmpty()) {
+        zorabo::prepareLocale();
+        QApplication application(argc, argv);
+        return zorabo::runHistoryWindow(application, request.historyFolder.isEmpty()
+                                                         ? QDir::currentPath()
+                                                         : request.historyFolder);
+    }
     zorabo::prepareEnvironment();
-    // The desktop menu's launcher found no folder to start the timer in: there is none to
-    // hold, only the error to show.
-    const QString startFailure = qEnvironmentVariable("ZORABO_START_FAILED");
     // One timer per working folder. A later start ends before Qt takes the launcher's
     // startup id from the environment: the first timer ends that launch.
     std::optional<zorabo::FolderTimerLock> folderLock;
@@ -41,6 +59,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path folder = std::filesystem::current_path();
+    // So that the history can show every folder a timer has run in.
+    if (std::string error; !zorabo::addReadingFolder(folder.string(), error)) {
+        std::fprintf(stderr, "zorabo: %s\n", error.c_str());
+    }
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);

@@ -20,13 +20,14 @@ ProcedureTable procedures(Program& p) {
 }
 
 int runProgram(FormsRuntime& runtime, const std::filesystem::path& folder,
-               const std::function<void(const Program&)>& onStart) {
+               const std::function<void(const Program&)>& onStart, LogSwitch logSwitch) {
     Program p(runtime, folder);
+    RunLog log(p.folder.descriptor(), logSwitch == LogSwitch::On);
     if (onStart) {
         onStart(p);
     }
     try {
-        runtime.load(mainForm(), procedures(p));
+        runtime.load(mainForm(), watchedByLog(procedures(p), p, log));
         atPosition("起動処理", [&p] { startUp(p); });
         mainLoop(p);
     } catch (const ProgramEnd& end) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "forms/forms_runtime.h"
+#include "reading_log/run_log.h"
 #include "state/program.h"
 
 namespace zorabo {
@@ -26,10 +27,18 @@ void wallClock(Program& p);
 // Every procedure the forms runtime can call, by name.
 [[nodiscard]] ProcedureTable procedures(Program& p);
 
+// The procedures, each told to the reading log as it runs.
+[[nodiscard]] ProcedureTable watchedByLog(ProcedureTable table, Program& p, RunLog& log);
+
+// Whether the program keeps the reading log of its folder.
+enum class LogSwitch { On, Off };
+
 // The whole program on a runtime, in a working folder: builds the form, runs start-up and
 // the main loop, and returns the exit code (non-zero after an error report). `onStart` sees
-// the state record as soon as it exists (tests read its variables).
+// the state record as soon as it exists (tests read its variables). The reading log of the
+// folder is kept unless switched off; a run it recorded and never ended goes into it first.
 [[nodiscard]] int runProgram(FormsRuntime& runtime, const std::filesystem::path& folder,
-                             const std::function<void(const Program&)>& onStart = {});
+                             const std::function<void(const Program&)>& onStart = {},
+                             LogSwitch logSwitch = LogSwitch::On);
 
 }  // namespace zorabo

@@ -9,6 +9,7 @@
 #include "errors/runtime_error.h"
 #include "forms/form_description.h"
 #include "forms/handles.h"
+#include "platform/wall_time.h"
 #include "text/cp932.h"
 #include "text/integer.h"
 
@@ -70,6 +71,8 @@ class FormsRuntime {
 
     // Local time of day as "HH:MM:SS".
     [[nodiscard]] virtual Cp932 timeOfDay() const = 0;
+    // The wall clock as the reading log keeps it.
+    [[nodiscard]] virtual WallTime wallTime() const = 0;
 
     // Sleeps for hundredths of a second while window messages are processed: the window
     // repaints, events are queued (never delivered) and a due wall-clock routine runs.

@@ -53,8 +53,8 @@ QString minutesText(double seconds) {
 }
 
 QString logPathIn(const QString& folder) {
-    return QDir(folder).filePath(QString::fromUtf8(
-        kReadingLogFileName.data(), static_cast<qsizetype>(kReadingLogFileName.size())));
+    return QDir(folder).filePath(
+        QString::fromUtf8(kLogFileName.data(), static_cast<qsizetype>(kLogFileName.size())));
 }
 
 QTableWidget* numbersTable(const QString& name, QWidget* parent) {
@@ -98,7 +98,7 @@ HistoryWindow::HistoryWindow(const QString& folder, const QStringList& others, Q
     for (const QString& name : all) {
         auto entry = std::make_unique<FolderLog>();
         entry->folder = name;
-        entry->log = std::make_unique<LogFile>(logPathIn(name).toStdString());
+        entry->log = std::make_unique<LogLines>(logPathIn(name).toStdString());
         folders_.push_back(std::move(entry));
     }
     buildViews();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "reading_stats/log_file.h"
+#include "reading_stats/log_lines.h"
 #include "reading_stats/reading_days.h"
 
 class QCheckBox;
@@ -74,7 +74,7 @@ class HistoryWindow : public QWidget {
   private:
     struct FolderLog {
         QString folder;
-        std::unique_ptr<LogFile> log;
+        std::unique_ptr<LogLines> log;
         bool gone = false;
     };
 

@@ -12,7 +12,6 @@ namespace {
 // The header's first cell names the first column and the format's version, so that the file
 // still opens as a plain table; a later format changes the number.
 constexpr std::string_view kFirstHeaderCell = "started_utc (zorabo log 1)";
-constexpr std::string_view kHeaderPrefix = "started_utc (zorabo log ";
 
 constexpr std::array<std::string_view, 6> kEndNames{"stop", "end",      "reset",
                                                     "quit", "interval", "recovered"};
@@ -168,7 +167,7 @@ ParsedLog parseLog(std::string_view text) {
     ParsedLog log;
     bool first = true;
     forEachRecord(text, [&](const std::vector<std::string>& cells, bool complete) {
-        const bool header = first && !cells.empty() && cells[0].starts_with(kHeaderPrefix);
+        const bool header = first && !cells.empty() && cells[0].starts_with(kLogHeaderStart);
         first = false;
         if (header || (cells.size() == 1 && cells[0].empty())) {
             return;  // the header, or an empty line

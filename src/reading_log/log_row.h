@@ -38,6 +38,8 @@ struct ParsedLog {
 // How the log names the end: stop, end, reset, quit, interval, recovered.
 [[nodiscard]] std::string_view segmentEndName(SegmentEnd end);
 
+// How the header begins, whichever the format's version.
+inline constexpr std::string_view kLogHeaderStart = "started_utc (zorabo log ";
 // The file's first line, naming the columns and the format's version.
 [[nodiscard]] std::string logHeaderLine();
 // One row as a CSV line (RFC 4180), ending in CRLF.

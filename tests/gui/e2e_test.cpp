@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "end_to_end.h"
@@ -102,8 +103,7 @@ TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFo
         runToEnd({ZORABO_CMAKE, "--install", ZORABO_BUILD_FOLDER, "--prefix", prefix.string()},
                  environmentWith({}), milliseconds(60000));
     ASSERT_EQ(installed.exitCode, 0) << installed.text;
-    for (const char* file : {"bin/zorabo", "libexec/zorabo/zorabo-desktop",
-                             "share/applications/org.zorabo.Zorabo.desktop",
+    for (const char* file : {"bin/zorabo", "share/applications/org.zorabo.Zorabo.desktop",
                              "share/metainfo/org.zorabo.Zorabo.metainfo.xml",
                              "share/icons/hicolor/32x32/apps/zorabo.png",
                              "share/icons/hicolor/256x256/apps/zorabo.png", "share/zorabo/DING.WAV",
@@ -113,7 +113,12 @@ TEST_F(EndToEnd, InstalledAndStartedFromTheDesktopItKeepsItsSettingsInTheUsersFo
 
     const std::filesystem::path dataHome = prefix / "user-data";
     timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
-    timer->startWith({(prefix / "libexec/zorabo/zorabo-desktop").string()},
+    EXPECT_FALSE(std::filesystem::exists(prefix / "libexec")) << "no launcher beside the program";
+    std::ifstream entry(prefix / "share/applications/org.zorabo.Zorabo.desktop");
+    const std::string entryText{std::istreambuf_iterator<char>(entry), {}};
+    // The entry names the program where the build's own prefix puts it.
+    EXPECT_THAT(entryText, testing::ContainsRegex("\nExec=/[^\n]*/bin/zorabo --menu\n"));
+    timer->startWith({(prefix / "bin/zorabo").string(), "--menu"},
                      {"XDG_DATA_HOME=" + dataHome.string()});
     ASSERT_TRUE(timer->launch());
     timer->press("alt+F4");
@@ -145,8 +150,7 @@ TEST_F(EndToEnd, StartedFromTheDesktopWithoutAFolderToWorkInItShowsTheErrorRepor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         timer = std::make_unique<TimerUnderTest>(*x, std::nullopt, noSound.environment());
-        timer->startWith({(installFolder / "libexec/zorabo/zorabo-desktop").string()},
-                         c.environment);
+        timer->startWith({(installFolder / "bin/zorabo").string(), "--menu"}, c.environment);
         ASSERT_TRUE(timer->start());
         EXPECT_TRUE(eventually(
             [&] { return timer->errorOutput().find("作業フォルダ") != std::string::npos; },

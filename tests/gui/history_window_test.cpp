@@ -25,7 +25,7 @@
 #include "history/log_table_model.h"
 #include "history/reading_calendar.h"
 #include "history/run_history.h"
-#include "reading_stats/log_file.h"
+#include "reading_stats/log_lines.h"
 #include "scratch_folder.h"
 #include "settings/settings_file.h"
 
@@ -108,7 +108,7 @@ class HistoryWindowTest : public testing::Test {
 
     static constexpr const char* kTorn = "1773000000,17730";
     ScratchFolder folder{"history-window"};
-    std::filesystem::path logPath = folder.path() / std::string(kReadingLogFileName);
+    std::filesystem::path logPath = folder.path() / std::string(kLogFileName);
 };
 
 TEST_F(HistoryWindowTest, PagesAndMinutesPerDayAsBars) {
@@ -254,7 +254,7 @@ TEST_F(HistoryWindowTest, FollowsTheLogAsItGrows) {
 TEST_F(HistoryWindowTest, EveryFolderTogetherAndOneGone) {
     ScratchFolder other("history-other");
     const std::int64_t start = kNow - 3600;
-    std::ofstream(other / std::string(kReadingLogFileName), std::ios::binary)
+    std::ofstream(other / std::string(kLogFileName), std::ios::binary)
         << logHeaderLine()
         << encodeLogRow({start, start + 600, kOffset, 0, 600, 1, 41, 1, 90, 15, SegmentEnd::End});
     const QString gone = QString::fromStdString((folder.path() / "gone").string());

@@ -108,7 +108,9 @@ icon=$(sed -n 's/^Icon=//p' "$desktop_entry")
 icons=("$root"/usr/share/icons/hicolor/*/apps/"$icon".png)
 [ ${#icons[@]} -ge 1 ] || fail "no icon $icon in the hicolor theme"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop_entry")
-[ -x "$root$exec_line" ] || fail "the desktop entry's program $exec_line is not installed"
+exec_program=${exec_line%% *}
+exec_arguments=${exec_line#"$exec_program"}
+[ -x "$root$exec_program" ] || fail "the desktop entry's program $exec_program is not installed"
 
 echo "== starting it from its desktop entry"
 export HOME=$scratch/home
@@ -131,7 +133,8 @@ within 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
 # Pages 1 to 2, a second each, with the chime on.
 mkdir -p "$HOME/.local/share/zorabo"
 printf '100,100,1,2,1,-1,"00:00"\r\n' >"$HOME/.local/share/zorabo/QX.INI"
-"$root$exec_line" >"$scratch/zorabo.log" 2>&1 &
+# shellcheck disable=SC2086 # the entry's arguments, word by word as the desktop splits them
+"$root$exec_program" $exec_arguments >"$scratch/zorabo.log" 2>&1 &
 timer=$!
 processes=("$timer" "${processes[@]}")
 within 60 eval 'xdotool search --onlyvisible --class zorabo >/dev/null' || {

@@ -1,11 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "child_result.h"
+#include "platform/descriptor.h"
+#include "reading_log/log_file.h"
 #include "reading_log/log_row.h"
+#include "scenario_run.h"
+#include "scratch_folder.h"
+#include "script.h"
 
 namespace zorabo {
 namespace {
@@ -99,6 +118,255 @@ TEST(LogRows, AQuotedCellMayHoldCommasAndLineBreaks) {
     EXPECT_EQ(log.rows, std::vector<LogRow>{kRow});
     EXPECT_EQ(log.skipped, 1);
 }
+
+}  // namespace
+}  // namespace zorabo
+
+// --- The log in the folder, under the whole program --------------------------------------
+
+namespace zorabo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeText(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+constexpr std::string_view kSettings = "0,0,1,3,5,0,\"00:00\"\r\n";
+// A run to the end page, then the window closed.
+constexpr std::string_view kRunToTheEnd =
+    "launch\n"
+    "wait 200\n"
+    "click BUTTON1\n"
+    "wait 20000\n"
+    "expect var RUNNING 0\n"
+    "expect text TEXT2 \"３\"\n"
+    "close\n"
+    "expect ended 0\n";
+
+// What a play of kRunToTheEnd leaves: the script's failures, the lines on standard error,
+// the settings file, and the log's own place as the case sees it.
+struct Played {
+    std::string failures;
+    std::string errors;
+    std::string settings;
+    std::string logLeft;
+};
+
+constexpr char kSeparator = '\x1f';
+
+Played playIn(const fs::path& folder, const std::function<std::string(const fs::path&)>& logLeft) {
+    std::string failures;
+    const std::vector<scenario::Command> commands = scenario::parseScript(kRunToTheEnd);
+    for (const scenario::Failure& failure : scenario::ScenarioRun(commands, folder).play()) {
+        failures += std::to_string(failure.line) + ": " + failure.message + "\n";
+    }
+    return {failures, "", contentOf(folder / "QX.INI"), logLeft ? logLeft(folder) : ""};
+}
+
+struct Unwritable {
+    const char* what;
+    // Makes the log's place unwritable; runs as root where the test runs as root.
+    std::function<void(const fs::path&)> setUp;
+    // How the log's place is left: the same before and after the run.
+    std::function<std::string(const fs::path&)> logLeft;
+    bool needsRoot = false;  // for another user's file, or a disk of its own
+};
+
+constexpr uid_t kNobody = 65534;
+
+const std::string kHeaderOnly = logHeaderLine();
+
+std::string kindOf(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return "a folder of " + std::to_string(std::distance(fs::directory_iterator(path), {}));
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::symlink:
+            return "a link to " + fs::read_symlink(path).string() + ": " + contentOf(path);
+        case fs::file_type::not_found:
+            return "none";
+        default:
+            return contentOf(path);
+    }
+}
+
+const std::vector<Unwritable> kUnwritable{
+    {"a folder that takes no new file",
+     [](const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+    {"a read-only log",
+     [](const fs::path& folder) {
+         writeText(folder / "reading-log.csv", kHeaderOnly);
+         fs::permissions(folder / "reading-log.csv", fs::perms(0444));
+     },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+    {"a folder in its place",
+     [](const fs::path& folder) { fs::create_directory(folder / "reading-log.csv"); },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+    {"a FIFO in its place",
+     [](const fs::path& folder) {
+         ASSERT_EQ(::mkfifo((folder / "reading-log.csv").c_str(), 0644), 0);
+     },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+    {"a symbolic link",
+     [](const fs::path& folder) {
+         writeText(folder / "elsewhere.csv", kHeaderOnly);
+         fs::create_symlink("elsewhere.csv", folder / "reading-log.csv");
+     },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+    {"a file that is not a log",
+     [](const fs::path& folder) {
+         writeText(folder / "reading-log.csv", "book,pages\r\nDubliners,3\r\n");
+     },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }},
+    {"another user's log",
+     [](const fs::path& folder) {
+         writeText(folder / "reading-log.csv", kHeaderOnly);
+         ASSERT_EQ(::chown((folder / "reading-log.csv").c_str(), 0, 0), 0);
+         fs::permissions(folder / "reading-log.csv", fs::perms(0666));
+     },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }, true},
+    {"a full disk",
+     [](const fs::path& folder) {
+         // A disk of its own, of a few blocks, filled up once the settings file is on it.
+         ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+         ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+         ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0777"), 0);
+         writeText(folder / "QX.INI", kSettings);
+         std::ofstream filler(folder / "filler", std::ios::binary);
+         const std::string block(4096, 'x');
+         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+                filler.flush()) {
+         }
+     },
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }, true},
+};
+
+void PrintTo(const Unwritable& c, std::ostream* out) {
+    *out << c.what;
+}
+
+TEST(LogFile, AppendsAfterATornLineAndKeepsIt) {
+    const ScratchFolder scratch("zorabo-log-file");
+    const std::string torn = logHeaderLine() + encodeLogRow(kRow) + "1700000000,17000";
+    writeText(scratch / "reading-log.csv", torn);
+    const Descriptor folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ReadingLog log(folder.get());
+    ASSERT_TRUE(log.append(kRow));
+    EXPECT_EQ(contentOf(scratch / "reading-log.csv"), torn + "\r\n" + encodeLogRow(kRow));
+    const ParsedLog parsed = parseLog(contentOf(scratch / "reading-log.csv"));
+    EXPECT_EQ(parsed.rows.size(), 2u);
+    EXPECT_EQ(parsed.skipped, 1);
+}
+
+TEST(LogFile, RecoversOnlyARecordItCanWrite) {
+    const ScratchFolder scratch("zorabo-log-record");
+    const Descriptor folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Not a record a run wrote: it goes, and the log gets nothing.
+    writeText(scratch / "reading-log.run", "not a row\r\n");
+    EXPECT_EQ(ReadingLog(folder.get()).recover(), std::nullopt);
+    EXPECT_FALSE(fs::exists(scratch / "reading-log.run"));
+    EXPECT_FALSE(fs::exists(scratch / "reading-log.csv"));
+    // A log that cannot be written keeps the record for a later start.
+    writeText(scratch / "reading-log.run", encodeLogRow(kRow));
+    fs::create_directory(scratch / "reading-log.csv");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadingLog(folder.get()).recover(), std::nullopt);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("Is a directory"));
+    EXPECT_EQ(contentOf(scratch / "reading-log.run"), encodeLogRow(kRow));
+    fs::remove(scratch / "reading-log.csv");
+    LogRow recovered = kRow;
+    recovered.ended = SegmentEnd::Recovered;
+    EXPECT_EQ(ReadingLog(folder.get()).recover(), recovered);
+    EXPECT_EQ(contentOf(scratch / "reading-log.csv"), logHeaderLine() + encodeLogRow(recovered));
+    EXPECT_FALSE(fs::exists(scratch / "reading-log.run"));
+}
+
+class UnwritableLog : public ::testing::TestWithParam<Unwritable> {};
+
+// Each in a process of its own, as an ordinary user where the test runs as root (for whom
+// permissions do not count), with standard error caught.
+TEST_P(UnwritableLog, NeitherStopsTheTimerNorTouchesTheSettings) {
+    const Unwritable& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root: " << c.what;
+    }
+    const ScratchFolder reference("zorabo-log-reference");
+    writeText(reference / "QX.INI", kSettings);
+    const Played expected = playIn(reference.path(), {});
+    ASSERT_EQ(expected.failures, "");
+
+    const ScratchFolder scratch("zorabo-log-unwritable");
+    const fs::path folder = scratch.path();
+    fs::permissions(folder, fs::perms(0777));
+    writeText(folder / "QX.INI", kSettings);
+    const std::string result = inChildProcess([&] {
+        c.setUp(folder);
+        const std::string before = c.logLeft(folder);
+        if (::geteuid() == 0) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                if (c.needsRoot && entry.path().filename() == "reading-log.csv") {
+                    continue;
+                }
+                (void)::lchown(entry.path().c_str(), kNobody, kNobody);
+            }
+            (void)::chown(folder.c_str(), kNobody, kNobody);
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                return std::string("cannot become an ordinary user");
+            }
+        }
+        const int errors = ::memfd_create("stderr", 0);
+        std::fflush(stderr);
+        ::dup2(errors, STDERR_FILENO);
+        Played played = playIn(folder, c.logLeft);
+        std::fflush(stderr);
+        std::string caught(4096, '\0');
+        caught.resize(static_cast<std::size_t>(
+            std::max<ssize_t>(::pread(errors, caught.data(), caught.size(), 0), 0)));
+        played.errors = caught;
+        return played.failures + kSeparator + played.errors + kSeparator + played.settings +
+               kSeparator +
+               (played.logLeft == before ? "as it was"
+                                         : "changed from " + before + " to " + played.logLeft);
+    });
+    std::vector<std::string> parts(1);
+    for (const char ch : result) {
+        if (ch == kSeparator) {
+            parts.emplace_back();
+        } else {
+            parts.back() += ch;
+        }
+    }
+    ASSERT_EQ(parts.size(), 4u) << result;
+    EXPECT_EQ(parts[0], "") << "the timer ran on to the end page";
+    EXPECT_THAT(parts[1],
+                ::testing::MatchesRegex(
+                    "zorabo: the reading log reading-log.csv cannot be written \\([^\n]+\\); "
+                    "the timer runs on without it\n"))
+        << "one line, once";
+    EXPECT_EQ(parts[2], expected.settings) << "the settings as without a log";
+    EXPECT_EQ(parts[3], "as it was");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableLog, ::testing::ValuesIn(kUnwritable),
+                         [](const ::testing::TestParamInfo<Unwritable>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 }
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace zorabo

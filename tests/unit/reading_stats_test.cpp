@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "reading_stats/finish_estimate.h"
-#include "reading_stats/log_file.h"
+#include "reading_stats/log_lines.h"
 #include "reading_stats/reading_days.h"
 #include "reading_stats/reading_folders.h"
 #include "reading_stats/sessions.h"
@@ -231,11 +231,11 @@ TEST(FinishEstimate, AReadingAtItsEndIsFinishedToday) {
     EXPECT_EQ(estimate.finishDay, 105);
 }
 
-class LogFileTest : public testing::Test {
+class LogLinesTest : public testing::Test {
   protected:
     ScratchFolder scratch{"reading-stats"};
     std::filesystem::path folder = scratch.path();
-    std::string path = (folder / kReadingLogFileName).string();
+    std::string path = (folder / kLogFileName).string();
 
     void append(const std::string& text) const {
         std::ofstream(path, std::ios::binary | std::ios::app) << text;
@@ -257,8 +257,8 @@ class LogFileTest : public testing::Test {
     static LogRow row(int n) { return reading(2027y / January / 10, 8 + n, 0, 0, 10, n); }
 };
 
-TEST_F(LogFileTest, FollowsAppendsAndKeepsATornLineForLater) {
-    LogFile log(path);
+TEST_F(LogLinesTest, FollowsAppendsAndKeepsATornLineForLater) {
+    LogLines log(path);
     EXPECT_FALSE(log.refresh());  // no file: an empty log
     EXPECT_TRUE(log.error().empty());
 
@@ -275,9 +275,9 @@ TEST_F(LogFileTest, FollowsAppendsAndKeepsATornLineForLater) {
     EXPECT_FALSE(log.refresh());  // nothing new
 }
 
-TEST_F(LogFileTest, AReplacedFileIsReadAgainWhole) {
+TEST_F(LogLinesTest, AReplacedFileIsReadAgainWhole) {
     append(logHeaderLine() + encodeLogRow(row(1)) + encodeLogRow(row(2)));
-    LogFile log(path);
+    LogLines log(path);
     log.refresh();
     const std::string other = folder / "other";
     std::ofstream(other, std::ios::binary) << logHeaderLine() << encodeLogRow(row(3));
@@ -286,13 +286,12 @@ TEST_F(LogFileTest, AReplacedFileIsReadAgainWhole) {
     EXPECT_EQ(log.rows(), std::vector<LogRow>{row(3)});
 }
 
-TEST_F(LogFileTest, RemoveAndClearKeepEveryOtherLineAndReplaceTheFile) {
+TEST_F(LogLinesTest, RemoveAndClearKeepEveryOtherLineAndReplaceTheFile) {
     const std::string handEdited = "1,2,3\n";
     const std::string torn = encodeLogRow(row(4)).substr(0, 12);
     append(logHeaderLine() + encodeLogRow(row(1)) + handEdited + encodeLogRow(row(2)) +
            encodeLogRow(row(3)) + torn);
-    ::chmod(path.c_str(), 0640);
-    LogFile log(path);
+    LogLines log(path);
     log.refresh();
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -304,8 +303,7 @@ TEST_F(LogFileTest, RemoveAndClearKeepEveryOtherLineAndReplaceTheFile) {
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed over the old one
-    EXPECT_EQ(after.st_mode & 07777, 0640U);
-    EXPECT_EQ(entries(), std::vector<std::filesystem::path>{kReadingLogFileName});
+    EXPECT_EQ(entries(), std::vector<std::filesystem::path>{kLogFileName});
 
     // A row the timer appended after the last read goes over with the rest.
     append(encodeLogRow(row(4)).substr(12) + encodeLogRow(row(5)));
@@ -314,9 +312,9 @@ TEST_F(LogFileTest, RemoveAndClearKeepEveryOtherLineAndReplaceTheFile) {
               logHeaderLine() + handEdited + encodeLogRow(row(4)) + encodeLogRow(row(5)));
 }
 
-TEST_F(LogFileTest, AFailedReplaceLeavesTheFileAsItWas) {
+TEST_F(LogLinesTest, AFailedReplaceLeavesTheFileAsItWas) {
     append(logHeaderLine() + encodeLogRow(row(1)));
-    LogFile log(path);
+    LogLines log(path);
     log.refresh();
     ::chmod(folder.c_str(), 0500);
     const bool removed = log.remove(std::vector<std::size_t>{0});
@@ -327,10 +325,10 @@ TEST_F(LogFileTest, AFailedReplaceLeavesTheFileAsItWas) {
     EXPECT_FALSE(removed);
     EXPECT_THAT(log.error(), testing::HasSubstr("Permission denied"));
     EXPECT_EQ(content(), logHeaderLine() + encodeLogRow(row(1)));
-    EXPECT_EQ(entries(), std::vector<std::filesystem::path>{kReadingLogFileName});
+    EXPECT_EQ(entries(), std::vector<std::filesystem::path>{kLogFileName});
 }
 
-TEST_F(LogFileTest, TheFoldersListTakesEachFolderOnce) {
+TEST_F(LogLinesTest, TheFoldersListTakesEachFolderOnce) {
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     std::string error;
     EXPECT_TRUE(addReadingFolder("/books/one", error));

@@ -331,6 +331,10 @@ QString QtFormsRuntime::portalWindow() const {
     return QStringLiteral("x11:%1").arg(form_->winId(), 0, 16);
 }
 
+WallTime QtFormsRuntime::wallTime() const {
+    return systemWallTime();
+}
+
 Cp932 QtFormsRuntime::timeOfDay() const {
     const QTime time =
         QTime::fromMSecsSinceStartOfDay(static_cast<int>(clock_.timeOfDay().count()));

@@ -48,6 +48,7 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     void notify(const Cp932& body) override;
     void withdrawNotification() override;
     [[nodiscard]] Cp932 timeOfDay() const override;
+    [[nodiscard]] WallTime wallTime() const override;
     void wait(int hundredths) override;
     void processMessages() override;
 

@@ -111,6 +111,14 @@ Cp932 SimRuntime::timeOfDay() const {
     return Cp932(text);
 }
 
+WallTime SimRuntime::wallTime() const {
+    // The simulated wall clock's date is 1 January 2025, in UTC: its time of day is the one
+    // timeOfDay() shows, so that a scenario's log rows are the same on every run.
+    constexpr std::int64_t kFirstDay = 1'735'689'600;
+    const std::int64_t ms = clockOffsetMs_ + now_;
+    return {kFirstDay + (ms >= 0 ? ms : ms - 999) / 1000, 0};
+}
+
 void SimRuntime::setClock(int secondOfDay) {
     clockOffsetMs_ = std::int64_t{secondOfDay} * 1000 - now_;
 }

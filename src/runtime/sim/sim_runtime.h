@@ -53,6 +53,7 @@ class SimRuntime final : public RuntimeCore {
     void notify(const Cp932& body) override;
     void withdrawNotification() override;
     [[nodiscard]] Cp932 timeOfDay() const override;
+    [[nodiscard]] WallTime wallTime() const override;
     void wait(int hundredths) override;
     void processMessages() override;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reading_stats/log_file.h"
+#include "reading_stats/log_lines.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/descriptor.h"
 
@@ -39,25 +38,11 @@ bool readFrom(int fd, std::uint64_t offset, std::string& text) {
     }
 }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t put = ::write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 }  // namespace
 
-LogFile::LogFile(std::string path) : path_(std::move(path)) {}
+LogLines::LogLines(std::string path) : path_(std::move(path)) {}
 
-void LogFile::reset() {
+void LogLines::reset() {
     lines_.clear();
     rows_.clear();
     tail_.clear();
@@ -65,7 +50,7 @@ void LogFile::reset() {
     read_ = 0;
 }
 
-void LogFile::take(std::string_view text) {
+void LogLines::take(std::string_view text) {
     std::string pending = std::move(tail_);
     tail_.clear();
     pending.append(text);
@@ -82,7 +67,7 @@ void LogFile::take(std::string_view text) {
     tail_ = pending.substr(complete);
 }
 
-bool LogFile::refresh() {
+bool LogLines::refresh() {
     const Descriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid() && errno == ENOENT) {
         const bool had = !rows_.empty();
@@ -118,7 +103,7 @@ bool LogFile::refresh() {
     return replaced || rows_.size() != before;
 }
 
-bool LogFile::replace(const std::vector<bool>& removed) {
+bool LogLines::replace(const std::vector<bool>& removed) {
     // Which lines are rows is told line by line only here: the reading takes them together.
     std::string text;
     std::size_t row = 0;
@@ -136,44 +121,17 @@ bool LogFile::replace(const std::vector<bool>& removed) {
     }
     text += tail_;
 
-    const std::filesystem::path target(path_);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!out.valid()) {
-        error_ = describe(temporary, errno);
-        return false;
-    }
-    const auto fail = [&](const std::string& what) {
-        error_ = describe(what, errno);
-        ::unlink(temporary.c_str());
-        return false;
-    };
-    struct stat status {};
-    if (::stat(path_.c_str(), &status) == 0) {
-        static_cast<void>(::fchmod(out.get(), status.st_mode & 07777));
-    }
-    if (!writeAll(out.get(), text)) {
-        return fail(temporary);
-    }
     // What a running timer appended since the last read goes over too.
     {
         const Descriptor in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        std::string added;
-        if (in.valid() && readFrom(in.get(), read_, added) && !writeAll(out.get(), added)) {
-            return fail(temporary);
+        if (in.valid() && !readFrom(in.get(), read_, text)) {
+            error_ = describe(path_, errno);
+            return false;
         }
     }
-    if (::fsync(out.get()) != 0) {
-        return fail(temporary);
-    }
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        return fail(path_);
-    }
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-    const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.valid()) {
-        static_cast<void>(::fsync(folderFd.get()));
+    if (!replaceFile(AT_FDCWD, path_, text)) {
+        error_ = describe(path_, errno);
+        return false;
     }
     device_ = 0;
     inode_ = 0;
@@ -181,7 +139,7 @@ bool LogFile::replace(const std::vector<bool>& removed) {
     return true;
 }
 
-bool LogFile::remove(std::span<const std::size_t> rowIndexes) {
+bool LogLines::remove(std::span<const std::size_t> rowIndexes) {
     std::vector<bool> removed(rows_.size(), false);
     for (const std::size_t index : rowIndexes) {
         if (index < removed.size()) {
@@ -191,7 +149,7 @@ bool LogFile::remove(std::span<const std::size_t> rowIndexes) {
     return replace(removed);
 }
 
-bool LogFile::clear() {
+bool LogLines::clear() {
     return replace(std::vector<bool>(rows_.size(), true));
 }
 

@@ -9,18 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "reading_log/log_file.h"
 #include "reading_log/log_row.h"
 
 namespace zorabo {
 
-inline constexpr std::string_view kReadingLogFileName = "reading-log.csv";
-
 // The log's file as the history reads it and edits it: every line as written, so that what
 // is given back to the file is what was there, and each row with the line it came from.
 // Following a file that a running timer appends to, only what it added is read.
-class LogFile {
+class LogLines {
   public:
-    explicit LogFile(std::string path);
+    explicit LogLines(std::string path);
 
     // Reads what the file holds beyond what was read already, or the whole of it again where
     // it is another file now or shorter than what was read (it was replaced). A last line
@@ -52,7 +51,7 @@ class LogFile {
     std::string path_;
     std::vector<std::string> lines_;  // every complete line, with its line break
     std::vector<LogRow> rows_;
-    std::string tail_;                   // the text after the last line break
+    std::string tail_;  // the text after the last line break
     int skipped_ = 0;
     std::uint64_t read_ = 0;  // the bytes read, up to the end of the tail
     dev_t device_ = 0;
