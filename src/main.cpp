@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -66,6 +67,12 @@ int main(int argc, char** argv) {
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
     const zorabo::DesktopEnds ends(runtime);
+    // The end notification offers this folder's history, in a program of its own.
+    runtime.notice().offerAction(QStringLiteral("読書の記録"), [folder] {
+        QProcess::startDetached(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--history"), QString::fromStdString(folder.string())});
+    });
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));
     });

@@ -15,6 +15,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = kService;
 const QString kDefaultAction = QStringLiteral("default");
+const QString kOfferedAction = QStringLiteral("offered");
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
@@ -46,10 +47,23 @@ DesktopNotice::~DesktopNotice() {
     withdraw();
 }
 
+void DesktopNotice::offerAction(const QString& label, std::function<void()> taken) {
+    actionLabel_ = label;
+    actionTaken_ = std::move(taken);
+    send(call(QStringLiteral("GetCapabilities")), [this](const QDBusMessage& answer) {
+        actionsListed_ =
+            answer.arguments().value(0).toStringList().contains(QStringLiteral("actions"));
+    });
+}
+
 void DesktopNotice::show(const QString& summary, const QString& body) {
     const QString entry = QGuiApplication::desktopFileName();
+    QStringList actions{kDefaultAction, summary};
+    if (actionsListed_ && actionTaken_) {
+        actions << kOfferedAction << actionLabel_;
+    }
     QDBusMessage notify = call(QStringLiteral("Notify"));
-    notify << summary << shown_ << icon_ << summary << body << QStringList{kDefaultAction, summary}
+    notify << summary << shown_ << icon_ << summary << body << actions
            << QVariantMap{{QStringLiteral("desktop-entry"), entry},
                           {QStringLiteral("suppress-sound"), true}}
            << qint32{-1};
@@ -89,6 +103,9 @@ void DesktopNotice::send(const QDBusMessage& message,
 void DesktopNotice::actionInvoked(uint id, const QString& action) {
     if (id != 0 && id == shown_ && action == kDefaultAction) {
         invoked_(std::exchange(token_, QString()));
+    } else if (id != 0 && id == shown_ && action == kOfferedAction && actionTaken_) {
+        token_.clear();
+        actionTaken_();
     }
 }
 

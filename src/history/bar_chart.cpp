@@ -19,13 +19,14 @@ QAccessibleInterface* chartAccessible(const QString& className, QObject* object)
     return nullptr;
 }
 
-// A rounded maximum of the scale: 1, 2 or 5 times a power of ten, not below the largest bar.
+// A rounded maximum of the scale: 1, 2, 2.5 or 5 times a power of ten, not below the largest
+// bar.
 double scaleTop(double largest) {
     if (largest <= 0) {
         return 1;
     }
     const double power = std::pow(10.0, std::floor(std::log10(largest)));
-    for (const double step : {1.0, 2.0, 5.0, 10.0}) {
+    for (const double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
         if (step * power >= largest) {
             return step * power;
         }

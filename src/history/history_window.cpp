@@ -128,7 +128,7 @@ void HistoryWindow::buildViews() {
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    folderLabel_ = new QLabel(tr("&Folder:"), this);
+    folderLabel_ = new QLabel(tr("F&older:"), this);
     folderChoice_ = new QComboBox(this);
     folderChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     folderLabel_->setBuddy(folderChoice_);
@@ -149,7 +149,7 @@ void HistoryWindow::buildViews() {
     auto* days = new QWidget(views_);
     auto* daysLayout = new QVBoxLayout(days);
     auto* range = new QHBoxLayout;
-    rangeLabel_ = new QLabel(tr("&Days:"), days);
+    rangeLabel_ = new QLabel(tr("Sho&w:"), days);
     dayRange_ = new QComboBox(days);
     dayRange_->addItem(tr("The last 7 days"), 7);
     dayRange_->addItem(tr("The last 30 days"), 30);
@@ -228,7 +228,7 @@ void HistoryWindow::buildViews() {
     rowsLayout->addWidget(rowsTable_, 1);
     auto* buttons = new QHBoxLayout;
     deleteButton_ = new QPushButton(tr("De&lete the selected rows"), rowsPage);
-    clearButton_ = new QPushButton(tr("Clea&r the log"), rowsPage);
+    clearButton_ = new QPushButton(tr("Clear the lo&g"), rowsPage);
     connect(deleteButton_, &QPushButton::clicked, this, [this] {
         if (confirm(tr("Delete the selected rows from the log? This cannot be undone."))) {
             deleteSelectedRows();
@@ -244,11 +244,11 @@ void HistoryWindow::buildViews() {
     buttons->addStretch(1);
     rowsLayout->addLayout(buttons);
     auto* placeRow = new QHBoxLayout;
-    placeLabel_ = new QLabel(tr("The log's &file:"), rowsPage);
+    placeLabel_ = new QLabel(tr("The log's f&ile:"), rowsPage);
     place_ = new QLineEdit(rowsPage);
     place_->setReadOnly(true);
     placeLabel_->setBuddy(place_);
-    openFolder_ = new QPushButton(tr("&Open its folder"), rowsPage);
+    openFolder_ = new QPushButton(tr("Op&en its folder"), rowsPage);
     connect(openFolder_, &QPushButton::clicked, this, [this] {
         if (const FolderLog* folder = single()) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder->folder));
@@ -263,7 +263,7 @@ void HistoryWindow::buildViews() {
     status_ = textLabel(this);
     layout->addWidget(status_);
     const int line = fontMetrics().height();
-    resize(line * 40, line * 32);
+    resize(line * 50, line * 42);
 }
 
 bool HistoryWindow::confirm(const QString& question) {

@@ -237,7 +237,12 @@ TEST_F(HistoryWindowTest, RowsSortDeleteAndClearReplaceTheFileKeepingTheTornLine
 
 TEST_F(HistoryWindowTest, FollowsTheLogAsItGrows) {
     const auto window = open();
-    const double before = window->pagesChart()->barRect(6).height();
+    BarChart& pages = *window->pagesChart();
+    // Today's bar against yesterday's: 20 pages against 15, then 65.
+    const auto todayToYesterday = [&] {
+        return pages.barRect(6).height() / pages.barRect(5).height();
+    };
+    EXPECT_NEAR(todayToYesterday(), 20.0 / 15, 0.02);
     QSignalSpy refreshed(window.get(), &HistoryWindow::refreshed);
     // The torn line's rest, then a row of today's with 45 pages more.
     const std::int64_t start = kNow - 600;
@@ -245,8 +250,8 @@ TEST_F(HistoryWindowTest, FollowsTheLogAsItGrows) {
         << "\r\n"
         << encodeLogRow(
                {start, start + 300, kOffset, 0, 300, 400, 445, 400, 500, 60, SegmentEnd::Stop});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->pagesChart()->barRect(6).height() > before; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return todayToYesterday() > 4; }, 10000));
+    EXPECT_NEAR(todayToYesterday(), 65.0 / 15, 0.02);
     EXPECT_GE(refreshed.count(), 1);
     EXPECT_EQ(window->rowsTable()->model()->rowCount(), static_cast<int>(fixtureRows().size()) + 1);
 }

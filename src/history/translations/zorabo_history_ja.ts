@@ -12,16 +12,8 @@
         <translation>読書の記録</translation>
     </message>
     <message>
-        <source>&amp;Folder:</source>
-        <translation>フォルダ(&amp;F):</translation>
-    </message>
-    <message>
         <source>Every folder together</source>
         <translation>すべてのフォルダの合計</translation>
-    </message>
-    <message>
-        <source>&amp;Days:</source>
-        <translation>期間(&amp;D):</translation>
     </message>
     <message>
         <source>The last 7 days</source>
@@ -120,24 +112,12 @@
         <translation>選んだ行を削除(&amp;L)</translation>
     </message>
     <message>
-        <source>Clea&amp;r the log</source>
-        <translation>記録をすべて消去(&amp;R)</translation>
-    </message>
-    <message>
         <source>Delete the selected rows from the log? This cannot be undone.</source>
         <translation>選んだ行を記録から削除しますか? 元に戻せません。</translation>
     </message>
     <message>
         <source>Delete every row of this folder&apos;s log? This cannot be undone.</source>
         <translation>このフォルダの記録の行をすべて削除しますか? 元に戻せません。</translation>
-    </message>
-    <message>
-        <source>The log&apos;s &amp;file:</source>
-        <translation>記録のファイル(&amp;I):</translation>
-    </message>
-    <message>
-        <source>&amp;Open its folder</source>
-        <translation>フォルダを開く(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Rows</source>
@@ -242,6 +222,26 @@
     <message>
         <source>reading %1 a day: the average reading time per day since the log&apos;s first day, %2 days ago, the days not read counted as none.</source>
         <translation>1 日 %1 読む計算です: 記録の最初の日 (%2 日前) からの 1 日あたりの平均読書時間 (読まなかった日は 0 として数えます)。</translation>
+    </message>
+    <message>
+        <source>F&amp;older:</source>
+        <translation>フォルダ(&amp;O):</translation>
+    </message>
+    <message>
+        <source>Sho&amp;w:</source>
+        <translation>期間(&amp;W):</translation>
+    </message>
+    <message>
+        <source>Clear the lo&amp;g</source>
+        <translation>記録をすべて消去(&amp;G)</translation>
+    </message>
+    <message>
+        <source>The log&apos;s f&amp;ile:</source>
+        <translation>記録のファイル(&amp;I):</translation>
+    </message>
+    <message>
+        <source>Op&amp;en its folder</source>
+        <translation>フォルダを開く(&amp;E)</translation>
     </message>
 </context>
 <context>

@@ -47,6 +47,8 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     void showForm() override;
     void notify(const Cp932& body) override;
     void withdrawNotification() override;
+    // The end notification, which can offer a second action.
+    [[nodiscard]] DesktopNotice& notice() { return notice_; }
     [[nodiscard]] Cp932 timeOfDay() const override;
     [[nodiscard]] WallTime wallTime() const override;
     void wait(int hundredths) override;
