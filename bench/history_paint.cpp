@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "history/bar_chart.h"
+#include "history/chart_accessibility.h"
 #include "history/history_window.h"
 #include "history/run_history.h"
 #include "int_option.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     QApplication application(argc, argv);
     zorabo::useDesktopLanguage(application);
-    zorabo::BarChart::installAccessibility();
+    zorabo::installChartAccessibility();
     const double applicationMade = millisecondsSince(start);
     FirstPaint firstPaint;
     zorabo::HistoryWindow window(QString::fromStdString(folder), {});

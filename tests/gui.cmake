@@ -52,6 +52,7 @@ add_executable(e2e_test
     gui/key_chords_test.cpp
     gui/notification_test.cpp
     gui/scaled_screen_test.cpp
+    gui/history_screen_reader_test.cpp
     gui/screen_reader_test.cpp
     gui/session_manager.cpp
     gui/sleep_inhibit_test.cpp
@@ -73,6 +74,7 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
     ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins"
     ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py"
+    ZORABO_HISTORY_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/history_probe.py"
     ZORABO_WAYLAND_INFO="${ZORABO_WAYLAND_INFO}")
 add_dependencies(e2e_test zorabo_scripted_input)
 # Each test runs an X server, a window manager and the program at once: two processors'

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/bar_chart.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
@@ -11,13 +9,6 @@
 namespace zorabo {
 
 namespace {
-
-QAccessibleInterface* chartAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("zorabo::BarChart") && object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
-    }
-    return nullptr;
-}
 
 // A rounded maximum of the scale: 1, 2, 2.5 or 5 times a power of ten, not below the largest
 // bar.
@@ -38,10 +29,6 @@ double scaleTop(double largest) {
 
 BarChart::BarChart(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void BarChart::installAccessibility() {
-    QAccessible::installFactory(chartAccessible);
 }
 
 void BarChart::setSeriesNames(const QString& first, const QString& second) {

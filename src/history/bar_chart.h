@@ -37,9 +37,6 @@ class BarChart : public QWidget {
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
-    // Makes a screen reader find every bar chart as a chart.
-    static void installAccessibility();
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 

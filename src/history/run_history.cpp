@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "history/bar_chart.h"
+#include "history/chart_accessibility.h"
 #include "history/history_window.h"
 #include "reading_stats/reading_folders.h"
 #include "runtime/widgets/below_one_scale.h"
@@ -32,7 +32,7 @@ int runHistoryWindow(QApplication& application, const QString& folder) {
     useDesktopLanguage(application);
     QApplication::setWindowIcon(stopwatchIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorabo.Zorabo"));
-    BarChart::installAccessibility();
+    installChartAccessibility();
     QStringList others;
     for (const std::string& known : readingFolders()) {
         others << QString::fromStdString(known);

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "history/bar_chart.h"
+#include "history/chart_accessibility.h"
 #include "history/history_window.h"
 #include "history/log_table_model.h"
 #include "history/reading_calendar.h"
@@ -74,7 +75,7 @@ std::string readAll(const std::filesystem::path& path) {
 class HistoryWindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        BarChart::installAccessibility();
+        installChartAccessibility();
         std::ofstream(logPath, std::ios::binary) << logHeaderLine() << rowsText() << kTorn;
         Settings settings = formDefaults();
         settings.startPage = 100;
