@@ -106,3 +106,10 @@ target_include_directories(history_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/suppor
 target_link_libraries(history_test PRIVATE zorabo_qt zorabo_history Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(history_test DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)
+# Its views drawn at the scales below and above 1 that the form takes.
+foreach(scale 0.5 2)
+    string(REPLACE "." "_" name ${scale})
+    add_test(NAME HistoryWindow.AtScale${name} COMMAND history_test)
+    set_tests_properties(HistoryWindow.AtScale${name} PROPERTIES
+        ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=${scale}" TIMEOUT 60 LABELS qt)
+endforeach()

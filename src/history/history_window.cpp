@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -263,7 +265,12 @@ void HistoryWindow::buildViews() {
     status_ = textLabel(this);
     layout->addWidget(status_);
     const int line = fontMetrics().height();
-    resize(line * 50, line * 42);
+    // As large as its views want, within the screen.
+    QSize wanted(line * 50, line * 42);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+    }
+    resize(wanted);
 }
 
 bool HistoryWindow::confirm(const QString& question) {

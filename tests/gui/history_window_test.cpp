@@ -27,6 +27,7 @@
 #include "history/reading_calendar.h"
 #include "history/run_history.h"
 #include "reading_stats/log_lines.h"
+#include "runtime/widgets/below_one_scale.h"
 #include "scratch_folder.h"
 #include "settings/settings_file.h"
 
@@ -89,6 +90,7 @@ class HistoryWindowTest : public testing::Test {
             std::make_unique<HistoryWindow>(QString::fromStdString(folder.path().string()), others);
         window->setNow({kNow, kOffset});
         window->resize(900, 700);
+        drawControlsAtAnyScale(*window);
         window->show();
         return window;
     }
@@ -101,10 +103,12 @@ class HistoryWindowTest : public testing::Test {
         return text;
     }
 
+    // A point of a widget as the window shows it, at the screen's scale.
     static QColor pixel(QWidget& widget, QPointF at) {
-        const QImage image = widget.grab().toImage();
-        const qreal ratio = image.devicePixelRatio();
-        return image.pixelColor((at * ratio).toPoint());
+        QWidget& window = *widget.window();
+        const QImage image = window.grab().toImage();
+        const QPointF inWindow = QPointF(widget.mapTo(&window, QPoint(0, 0))) + at;
+        return image.pixelColor((inWindow * image.devicePixelRatio()).toPoint());
     }
 
     static constexpr const char* kTorn = "1773000000,17730";
