@@ -50,6 +50,7 @@ add_executable(e2e_test
     gui/e2e_test.cpp
     gui/edges_test.cpp
     gui/key_chords_test.cpp
+    gui/log_rows_test.cpp
     gui/notification_test.cpp
     gui/scaled_screen_test.cpp
     gui/history_screen_reader_test.cpp
@@ -65,7 +66,7 @@ zorabo_pkg_check_modules(SESSION_MANAGEMENT IMPORTED_TARGET sm ice)
 # The Wayland tests ask the compositor whether it is up through its globals' lister:
 # wayland-info (wayland-utils) or, before Weston 11, weston-info.
 find_program(ZORABO_WAYLAND_INFO NAMES wayland-info weston-info)
-target_link_libraries(e2e_test PRIVATE zorabo_test_support GTest::gtest_main GTest::gmock
+target_link_libraries(e2e_test PRIVATE zorabo_test_support zorabo_reading_log GTest::gtest_main GTest::gmock
     PkgConfig::SESSION_MANAGEMENT)
 target_compile_definitions(e2e_test PRIVATE
     ZORABO_PROGRAM="$<TARGET_FILE:zorabo>"

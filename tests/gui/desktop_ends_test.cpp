@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "end_to_end.h"
+#include "read_file.h"
+#include "reading_log/log_file.h"
+#include "reading_log/log_row.h"
 #include "session_manager.h"
 
 namespace zorabo::support {
@@ -110,6 +113,14 @@ TEST_P(EndedFromOutside, SavesThePageReachedOnceWithTheLastPosition) {
     ASSERT_NO_FATAL_FAILURE(GetParam().end(*this));
     ASSERT_NO_FATAL_FAILURE(expectEnded(GetParam().exitCode));
     EXPECT_THAT(timer->settingsFile().value_or(""), savedAfterOnePage());
+    // The run's one row in the log ends as the program did, at the page saved.
+    const std::vector<LogRow> rows =
+        parseLog(readFile(timer->folder() / std::string(kLogFileName))).rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ended, SegmentEnd::Quit);
+    EXPECT_EQ(std::vector({rows[0].pageAtStart, rows[0].pageReached, rows[0].secondsAtStart}),
+              std::vector({12, 13, 0}));
+    EXPECT_GE(rows[0].secondsAtEnd, 5);
     if (GetParam().saidOnStandardError != nullptr) {
         // After the warning of Qt's X plugin that the save waits for, in these words.
         EXPECT_THAT(timer->errorOutput(),
