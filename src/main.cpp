@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "reading_stats/reading_folders.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/command_line.h"
+#include "runtime/qt/desktop_services.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
@@ -66,13 +68,19 @@ int main(int argc, char** argv) {
     }
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
-    const zorabo::DesktopEnds ends(runtime);
+    zorabo::DesktopServices desktop = zorabo::sessionServices(
+        QDBusConnection::sessionBus(),
+        [&runtime](const QString& token) { runtime.notificationTaken(token); });
     // The end notification offers this folder's history, in a program of its own.
-    runtime.notice().offerAction(QStringLiteral("読書の記録"), [folder] {
-        QProcess::startDetached(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--history"), QString::fromStdString(folder.string())});
-    });
+    if (desktop.notice) {
+        desktop.notice->offerAction(QStringLiteral("読書の記録"), [folder] {
+            QProcess::startDetached(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--history"), QString::fromStdString(folder.string())});
+        });
+    }
+    runtime.useDesktop(std::move(desktop));
+    const zorabo::DesktopEnds ends(runtime);
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));
     });
