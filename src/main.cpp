@@ -14,6 +14,7 @@
 #include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
 #include "history/run_history.h"
+#include "reading_log/log_switch.h"
 #include "reading_stats/reading_folders.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/command_line.h"
@@ -84,5 +85,7 @@ int main(int argc, char** argv) {
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));
     });
-    return zorabo::runProgram(runtime, folder);
+    return zorabo::runProgram(
+        runtime, folder, {},
+        zorabo::readingLogOn() ? zorabo::LogSwitch::On : zorabo::LogSwitch::Off);
 }

@@ -47,6 +47,7 @@ endforeach()
 
 # End to end: the real program on Xvfb with openbox, driven by xdotool.
 add_executable(e2e_test
+    gui/command_line_test.cpp
     gui/desktop_ends_test.cpp
     gui/e2e_test.cpp
     gui/edges_test.cpp

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_window.h"
 
+#include <fcntl.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,12 +27,18 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QVBoxLayout>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "history/bar_chart.h"
 #include "history/log_table_model.h"
 #include "history/reading_calendar.h"
+#include "platform/descriptor.h"
+#include "reading_log/log_file.h"
+#include "reading_log/log_switch.h"
 #include "reading_stats/finish_estimate.h"
 #include "reading_stats/sessions.h"
 #include "settings/settings_file.h"
@@ -84,6 +94,16 @@ QLabel* textLabel(QWidget* parent) {
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
+}
+
+// Why a timer in the folder could not append to its log, where anything is seen against it.
+std::optional<std::string> writeProblem(const QString& folder) {
+    const Descriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return std::nullopt;  // gone: said so already
+    }
+    return logProblem(fd.get());
 }
 
 }  // namespace
@@ -245,6 +265,20 @@ void HistoryWindow::buildViews() {
     buttons->addWidget(clearButton_);
     buttons->addStretch(1);
     rowsLayout->addLayout(buttons);
+    logSwitch_ =
+        new QCheckBox(tr("&Keep a log of the readings (from the timer's next start on)"), rowsPage);
+    logSwitch_->setChecked(readingLogOn());
+    connect(logSwitch_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!switchReadingLog(on)) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            const QSignalBlocker quiet(logSwitch_);
+            logSwitch_->setChecked(!on);
+            QMessageBox::warning(this, windowTitle(),
+                                 tr("The switch cannot be kept in %1: %2")
+                                     .arg(QString::fromStdString(preferencesFile().string()), why));
+        }
+    });
+    rowsLayout->addWidget(logSwitch_);
     auto* placeRow = new QHBoxLayout;
     placeLabel_ = new QLabel(tr("The log's f&ile:"), rowsPage);
     place_ = new QLineEdit(rowsPage);
@@ -358,6 +392,9 @@ void HistoryWindow::showViews() {
         const QString name = QDir::toNativeSeparators(entry->folder);
         if (entry->gone) {
             notes << tr("%1 is gone: it has no log to show.").arg(name);
+        } else if (const std::optional<std::string> problem = writeProblem(entry->folder)) {
+            notes
+                << tr("The timer cannot write this log: %1").arg(QString::fromStdString(*problem));
         } else if (!entry->log->error().empty()) {
             notes << tr("The log cannot be read or changed: %1")
                          .arg(QString::fromStdString(entry->log->error()));

@@ -61,6 +61,7 @@ class HistoryWindow : public QWidget {
     [[nodiscard]] QLabel* streakText() const { return streakText_; }
     [[nodiscard]] QPushButton* deleteButton() const { return deleteButton_; }
     [[nodiscard]] QPushButton* clearButton() const { return clearButton_; }
+    [[nodiscard]] QCheckBox* logSwitch() const { return logSwitch_; }
 
     // Deletes the rows selected in the table; every row of the folder shown. False where a
     // log could not be replaced (the window says why).
@@ -118,6 +119,7 @@ class HistoryWindow : public QWidget {
     QPushButton* openFolder_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
     QPushButton* clearButton_ = nullptr;
+    QCheckBox* logSwitch_ = nullptr;
 };
 
 }  // namespace zorabo

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -26,6 +27,7 @@
 #include "history/log_table_model.h"
 #include "history/reading_calendar.h"
 #include "history/run_history.h"
+#include "reading_log/log_switch.h"
 #include "reading_stats/log_lines.h"
 #include "runtime/widgets/below_one_scale.h"
 #include "scratch_folder.h"
@@ -286,6 +288,31 @@ TEST_F(HistoryWindowTest, EveryFolderTogetherAndOneGone) {
     EXPECT_EQ(window->rowsTable()->model()->rowCount(), 0);
     const QLabel* status = window->findChildren<QLabel*>().constLast();
     EXPECT_THAT(status->text().toStdString(), testing::HasSubstr("is gone"));
+}
+
+TEST_F(HistoryWindowTest, SwitchesTheLogOffAndOnForLaterStarts) {
+    const ScratchFolder config("history-config");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+    const auto window = open();
+    QCheckBox& keep = *window->logSwitch();
+    EXPECT_TRUE(keep.isChecked());
+    keep.click();
+    EXPECT_FALSE(readingLogOn());
+    EXPECT_THAT(readAll(config.path() / "zorabo/zorabo.conf"),
+                testing::HasSubstr("reading-log=off"));
+    EXPECT_FALSE(open()->logSwitch()->isChecked());  // a window opened later shows it off
+    keep.click();
+    EXPECT_TRUE(readingLogOn());
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(HistoryWindowTest, SaysWhyTheTimerCannotWriteTheLog) {
+    std::filesystem::remove(logPath);
+    std::filesystem::create_directory(logPath);
+    const auto window = open();
+    const QLabel* status = window->findChildren<QLabel*>().constLast();
+    EXPECT_THAT(status->text().toStdString(),
+                testing::HasSubstr("The timer cannot write this log"));
 }
 
 TEST_F(HistoryWindowTest, SpeaksJapaneseWhereTheDesktopDoes) {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "platform/descriptor.h"
 #include "reading_log/log_file.h"
 #include "reading_log/log_row.h"
+#include "reading_log/log_switch.h"
+#include "reading_log/run_log.h"
 #include "scenario_run.h"
 #include "scratch_folder.h"
 #include "script.h"
@@ -367,6 +370,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritableLog, ::testing::ValuesIn(kUnwritable),
                              }
                              return name;
                          });
+
+}  // namespace
+}  // namespace zorabo
+
+namespace zorabo {
+namespace {
+
+// The switch is the reader's, in a configuration folder of the test's own.
+class LogSwitchFile : public ::testing::Test {
+  protected:
+    LogSwitchFile() { ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1); }
+    ~LogSwitchFile() override {
+        if (saved_) {
+            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    [[nodiscard]] fs::path file() const { return config_ / "zorabo" / "zorabo.conf"; }
+
+  private:
+    std::optional<std::string> saved_ = [] {
+        const char* value = std::getenv("XDG_CONFIG_HOME");
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }();
+    ScratchFolder config_{"zorabo-config"};
+};
+
+TEST_F(LogSwitchFile, IsOnUntilSwitchedOffAndKeepsTheOtherLines) {
+    EXPECT_EQ(preferencesFile(), file());
+    EXPECT_TRUE(readingLogOn()) << "no file";
+    fs::create_directories(file().parent_path());
+    for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{
+             {"reading-log=off\n", false},
+             {"  reading-log = off \r\n", false},
+             {"# reading-log=off\n", true},
+             {"reading-log=off\nreading-log=on\n", true},
+             {"reading-logs=off\n", true},
+             {"reading-log=OFF\n", true},
+         }) {
+        writeText(file(), text);
+        EXPECT_EQ(readingLogOn(), on) << text;
+    }
+    writeText(file(), "# mine\nreading-log=on\nfont=large\n");
+    ASSERT_TRUE(switchReadingLog(false));
+    EXPECT_FALSE(readingLogOn());
+    EXPECT_EQ(contentOf(file()), "# mine\nfont=large\nreading-log=off\n");
+    ASSERT_TRUE(switchReadingLog(true));
+    EXPECT_TRUE(readingLogOn());
+}
+
+TEST(RunLogSwitchedOff, WritesNothingAndLeavesARecordForLater) {
+    const ScratchFolder scratch("zorabo-log-off");
+    writeText(scratch / "reading-log.run", encodeLogRow(kRow));
+    const Descriptor folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    RunLog log(folder.get(), false);
+    const Reading reading{.seconds = 0, .page = 1, .startPage = 1, .endPage = 3, .interval = 5};
+    log.started(reading, {1'700'000'000, 0});
+    log.ticked(reading, {1'700'000'001, 0});
+    log.stopped(reading, {1'700'000'009, 0}, SegmentEnd::Stop);
+    log.reset({.seconds = 8, .page = 2, .startPage = 1, .endPage = 3, .interval = 5},
+              {1'700'000'010, 0});
+    EXPECT_FALSE(fs::exists(scratch / "reading-log.csv"));
+    EXPECT_EQ(contentOf(scratch / "reading-log.run"), encodeLogRow(kRow));
+}
 
 }  // namespace
 }  // namespace zorabo

@@ -243,6 +243,18 @@
         <source>Op&amp;en its folder</source>
         <translation>フォルダを開く(&amp;E)</translation>
     </message>
+    <message>
+        <source>&amp;Keep a log of the readings (from the timer&apos;s next start on)</source>
+        <translation>読書の記録をとる (次にタイマーを起動したときから)(&amp;K)</translation>
+    </message>
+    <message>
+        <source>The switch cannot be kept in %1: %2</source>
+        <translation>この設定を %1 に保存できません: %2</translation>
+    </message>
+    <message>
+        <source>The timer cannot write this log: %1</source>
+        <translation>タイマーはこの記録に書き込めません: %1</translation>
+    </message>
 </context>
 <context>
     <name>zorabo::LogTableModel</name>
