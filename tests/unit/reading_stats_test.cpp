@@ -316,16 +316,12 @@ TEST_F(LogLinesTest, AFailedReplaceLeavesTheFileAsItWas) {
     append(logHeaderLine() + encodeLogRow(row(1)));
     LogLines log(path);
     log.refresh();
-    ::chmod(folder.c_str(), 0500);
-    const bool removed = log.remove(std::vector<std::size_t>{0});
-    ::chmod(folder.c_str(), 0700);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes in a read-only folder";
-    }
-    EXPECT_FALSE(removed);
-    EXPECT_THAT(log.error(), testing::HasSubstr("Permission denied"));
+    // A folder where the temporary file would go: it cannot be made, even by root.
+    std::filesystem::create_directory(path + ".tmp");
+    EXPECT_FALSE(log.remove(std::vector<std::size_t>{0}));
+    EXPECT_THAT(log.error(), testing::HasSubstr(path));
     EXPECT_EQ(content(), logHeaderLine() + encodeLogRow(row(1)));
-    EXPECT_EQ(entries(), std::vector<std::filesystem::path>{kLogFileName});
+    EXPECT_EQ(log.rows(), std::vector<LogRow>{row(1)});
 }
 
 TEST_F(LogLinesTest, TheFoldersListTakesEachFolderOnce) {
