@@ -158,6 +158,8 @@ void ReadingLog::dropRunRecord() {
 }
 
 std::optional<LogRow> ReadingLog::recover() {
+    // A replace of the record cut off before its rename left this.
+    ::unlinkat(folder_, (std::string(kRunRecordName) + ".tmp").c_str(), 0);
     const Descriptor fd(
         ::openat(folder_, std::string(kRunRecordName).c_str(), O_RDONLY | kOpenFlags));
     struct stat status {};

@@ -26,7 +26,6 @@ void RunLog::started(const Reading& reading, WallTime now) {
                    .endPage = reading.endPage,
                    .interval = reading.interval,
                    .ended = SegmentEnd::Recovered};
-    recorded_.reset();
 }
 
 void RunLog::ticking(const Reading& reading, WallTime now) {
@@ -36,12 +35,15 @@ void RunLog::ticking(const Reading& reading, WallTime now) {
     }
 }
 
+// Once a minute at most over every stretch of the program's life, however often the clock
+// is stopped and started; a wall clock set back does not hold the next record off.
 void RunLog::ticked(const Reading& reading, WallTime now) {
     if (!open_ || (recorded_ && now.utcSeconds - *recorded_ < kRecordPeriodSeconds &&
                    now.utcSeconds >= *recorded_)) {
         return;
     }
     recorded_ = now.utcSeconds;
+    recordHeld_ = true;
     (void)log_.recordRun(rowUpTo(reading, now, SegmentEnd::Recovered));
 }
 
@@ -52,9 +54,9 @@ void RunLog::stopped(const Reading& reading, WallTime now, SegmentEnd how) {
     const LogRow row = rowUpTo(reading, now, how);
     open_.reset();
     (void)log_.append(row);
-    if (recorded_) {
+    if (recordHeld_) {
         log_.dropRunRecord();
-        recorded_.reset();
+        recordHeld_ = false;
     }
 }
 

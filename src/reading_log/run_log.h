@@ -56,7 +56,8 @@ class RunLog {
     ReadingLog log_;
     bool enabled_;
     std::optional<LogRow> open_;            // the stretch in progress, as begun
-    std::optional<std::int64_t> recorded_;  // when its record was last replaced
+    std::optional<std::int64_t> recorded_;  // when a record was last replaced
+    bool recordHeld_ = false;               // the stretch in progress has its record
 };
 
 }  // namespace zorabo
