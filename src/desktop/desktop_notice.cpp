@@ -50,26 +50,37 @@ DesktopNotice::~DesktopNotice() {
 void DesktopNotice::offerAction(const QString& label, std::function<void()> taken) {
     actionLabel_ = label;
     actionTaken_ = std::move(taken);
-    send(call(QStringLiteral("GetCapabilities")), [this](const QDBusMessage& answer) {
-        actionsListed_ =
-            answer.arguments().value(0).toStringList().contains(QStringLiteral("actions"));
-    });
 }
 
 void DesktopNotice::show(const QString& summary, const QString& body) {
-    const QString entry = QGuiApplication::desktopFileName();
-    QStringList actions{kDefaultAction, summary};
-    if (actionsListed_ && actionTaken_) {
-        actions << kOfferedAction << actionLabel_;
-    }
-    QDBusMessage notify = call(QStringLiteral("Notify"));
-    notify << summary << shown_ << icon_ << summary << body << actions
-           << QVariantMap{{QStringLiteral("desktop-entry"), entry},
-                          {QStringLiteral("suppress-sound"), true}}
-           << qint32{-1};
     const int number = ++sent_;
     wanted_ = true;
-    send(notify, [this, number](const QDBusMessage& answer) {
+    if (!actionTaken_) {
+        notify(number, summary, body, false);
+        return;
+    }
+    // Asked at each notification: the service may have come after the program, or another
+    // one taken its place.
+    send(call(QStringLiteral("GetCapabilities")), [this, number, summary,
+                                                   body](const QDBusMessage& answer) {
+        if (number == sent_ && wanted_) {
+            notify(number, summary, body,
+                   answer.arguments().value(0).toStringList().contains(QStringLiteral("actions")));
+        }
+    });
+}
+
+void DesktopNotice::notify(int number, const QString& summary, const QString& body, bool offered) {
+    QStringList actions{kDefaultAction, summary};
+    if (offered) {
+        actions << kOfferedAction << actionLabel_;
+    }
+    QDBusMessage message = call(QStringLiteral("Notify"));
+    message << summary << shown_ << icon_ << summary << body << actions
+           << QVariantMap{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
+                          {QStringLiteral("suppress-sound"), true}}
+           << qint32{-1};
+    send(message, [this, number](const QDBusMessage& answer) {
         const uint id = answer.arguments().value(0).toUInt();
         if (number == sent_ && wanted_) {
             shown_ = id;

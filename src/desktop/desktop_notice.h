@@ -46,6 +46,8 @@ class DesktopNotice : public QObject {
 
   private:
     void close(uint id);
+    // Sends notification number `number`, with the offered action where `offered`.
+    void notify(int number, const QString& summary, const QString& body, bool offered);
     // Sends a call and hands its answer on, unless the answer is an error.
     void send(const QDBusMessage& message, std::function<void(const QDBusMessage&)> answered);
     void failed(const QDBusError& error);
@@ -62,7 +64,6 @@ class DesktopNotice : public QObject {
     bool reported_ = false;
     QString actionLabel_;
     std::function<void()> actionTaken_;
-    bool actionsListed_ = false;  // the service said it shows actions
 };
 
 }  // namespace zorabo

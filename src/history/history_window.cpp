@@ -215,9 +215,10 @@ void HistoryWindow::buildViews() {
     paceChart_->setScaleUnit(tr("s a page"));
     paceChart_->setAccessibleName(tr("Pace per session"));
     paceNumbers_ = numbersTable(tr("Pace per session"), pacePage);
-    paceNumbers_->setColumnCount(5);
-    paceNumbers_->setHorizontalHeaderLabels({tr("Session"), tr("Pages"), tr("Minutes"),
-                                             tr("Interval set (s)"), tr("Pace kept (s a page)")});
+    paceNumbers_->setColumnCount(6);
+    paceNumbers_->setHorizontalHeaderLabels({tr("Session"), tr("Pages"), tr("Minutes read"),
+                                             tr("Minutes with the pauses"), tr("Interval set (s)"),
+                                             tr("Pace kept (s a page)")});
     paceLayout->addWidget(paceChart_, 2);
     paceLayout->addWidget(paceNumbers_, 1);
     views_->addTab(pacePage, tr("&Pace"));
@@ -493,6 +494,7 @@ void HistoryWindow::showSessions() {
             {started.toString(QStringLiteral("d/M")), static_cast<double>(session.interval), pace});
         fillRow(*paceNumbers_, static_cast<int>(i - first),
                 {locale.toString(started, QLocale::ShortFormat), QString::number(session.pages),
+                 locale.toString(static_cast<double>(session.secondsCounted) / 60, 'f', 0),
                  locale.toString(static_cast<double>(session.endedUtc - session.startedUtc) / 60,
                                  'f', 0),
                  QString::number(session.interval), locale.toString(pace, 'f', 1)});

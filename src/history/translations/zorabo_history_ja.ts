@@ -255,6 +255,14 @@
         <source>The timer cannot write this log: %1</source>
         <translation>タイマーはこの記録に書き込めません: %1</translation>
     </message>
+    <message>
+        <source>Minutes read</source>
+        <translation>読書時間 (分)</translation>
+    </message>
+    <message>
+        <source>Minutes with the pauses</source>
+        <translation>休みを含む時間 (分)</translation>
+    </message>
 </context>
 <context>
     <name>zorabo::LogTableModel</name>
