@@ -123,7 +123,7 @@ TEST_F(EndNotification, ItsSecondActionOpensTheFoldersHistory) {
         x->tool({"xdotool", "getwindowpid", window.substr(0, window.find('\n'))}).text;
     ASSERT_FALSE(pid.empty());
     ::kill(std::stoi(pid), SIGTERM);
-    timer->press("ctrl+q");
+    timer->clickCloseBox();  // the keys would go to the history, which has the focus
     expectEnded(0);
 }
 
