@@ -77,9 +77,9 @@ void DesktopNotice::notify(int number, const QString& summary, const QString& bo
     }
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << summary << shown_ << icon_ << summary << body << actions
-           << QVariantMap{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
-                          {QStringLiteral("suppress-sound"), true}}
-           << qint32{-1};
+            << QVariantMap{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
+                           {QStringLiteral("suppress-sound"), true}}
+            << qint32{-1};
     send(message, [this, number](const QDBusMessage& answer) {
         const uint id = answer.arguments().value(0).toUInt();
         if (number == sent_ && wanted_) {
