@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading_log/log_file.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/descriptor.h"
 
@@ -94,6 +97,66 @@ struct OpenedLog {
     return log;
 }
 
+// How long a change of the log waits for its lock: the other change (a row appended, the
+// history window's rewrite) takes a few milliseconds; a lock held longer is not a change's.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+[[nodiscard]] bool lockWithin(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return true;
+}
+
+// The open file is still the one the log's name leads to.
+[[nodiscard]] bool isNamed(int folder, int fd) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(folder, std::string(kLogFileName).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Opens the log for a change and holds its lock, so that one change goes after the other.
+// The name is checked again once the lock is held: a rewrite that held it may have put a
+// new file in its place meanwhile. `created`: the file was made now (`create` asks for that
+// where there is none).
+[[nodiscard]] OpenedLog lockedLog(int folder, bool create, bool& created) {
+    constexpr int kFlags = O_RDWR | O_APPEND;
+    OpenedLog log;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        log = openLog(folder, kFlags);
+        created = false;
+        if (create && log.error == ENOENT) {
+            log = openLog(folder, kFlags | O_CREAT | O_EXCL);
+            created = log.fd.valid();
+            if (log.error == EEXIST) {
+                continue;
+            }
+        }
+        if (!log.fd.valid()) {
+            return log;
+        }
+        if (!lockWithin(log.fd.get())) {
+            log.why = "another program keeps it locked";
+            log.fd.reset();
+            return log;
+        }
+        if (isNamed(folder, log.fd.get())) {
+            return log;
+        }
+    }
+    log.fd.reset();
+    log.why = "it keeps being replaced";
+    return log;
+}
+
 }  // namespace
 
 bool ReadingLog::fail(std::string why) {
@@ -109,11 +172,8 @@ bool ReadingLog::fail(std::string why) {
 }
 
 bool ReadingLog::append(const LogRow& row) {
-    OpenedLog log = openLog(folder_, O_RDWR | O_APPEND);
-    const bool created = log.error == ENOENT;
-    if (created) {
-        log = openLog(folder_, O_RDWR | O_APPEND | O_CREAT | O_EXCL);
-    }
+    bool created = false;
+    const OpenedLog log = lockedLog(folder_, true, created);
     if (!log.fd.valid()) {
         return fail(log.why);
     }
@@ -203,6 +263,30 @@ std::optional<std::string> logProblem(int folder) {
         return errorText(errno);
     }
     return std::nullopt;
+}
+
+bool rewriteLog(int folder, const std::function<std::string(std::string_view)>& edit) {
+    bool created = false;
+    const OpenedLog log = lockedLog(folder, false, created);
+    if (!log.fd.valid()) {
+        errno = log.error != 0 ? log.error : EINVAL;
+        return false;
+    }
+    std::string text;
+    std::array<char, 65536> buffer{};
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(log.fd.get(), buffer.data(), buffer.size(), at);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+        at += got;
+    }
+    // The lock goes with the old file once the new one is in its place.
+    return replaceFile(folder, kLogFileName, edit(text));
 }
 
 bool replaceFile(int folder, std::string_view name, std::string_view text) {

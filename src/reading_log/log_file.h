@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,9 @@ class ReadingLog {
   public:
     explicit ReadingLog(int folder = AT_FDCWD) : folder_(folder) {}
 
-    // One row appended in one write, then flushed to disk with fdatasync. A new or empty
-    // file gets the header first, in the same write; a torn last line is ended first, so
-    // that it stays a line of its own.
+    // One row appended in one write, then flushed to disk with fdatasync, under the log's
+    // lock. A new or empty file gets the header first, in the same write; a torn last line
+    // is ended first, so that it stays a line of its own.
     bool append(const LogRow& row);
 
     // Replaces the record of the run in progress at once, as a whole; a cut-off replace
@@ -52,6 +53,12 @@ class ReadingLog {
 // not a regular file, another user's file, not a reading log, no permission); nullopt when
 // nothing is seen against it.
 [[nodiscard]] std::optional<std::string> logProblem(int folder = AT_FDCWD);
+
+// Replaces the folder's log as a whole with what `edit` makes of its text (the history
+// window's delete and clear), under the log's lock: a row the timer appends meanwhile goes
+// into the new file, never into the old one. False, with errno, when it could not be (the log
+// is then as it was).
+[[nodiscard]] bool rewriteLog(int folder, const std::function<std::string(std::string_view)>& edit);
 
 // Replaces the named file of the folder as a whole: the text goes to a temporary file
 // beside it (name + ".tmp"), is flushed to disk and renamed over it. False, with errno, when

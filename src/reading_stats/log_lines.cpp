@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/descriptor.h"
 
@@ -103,6 +104,14 @@ bool LogLines::refresh() {
     return replaced || rows_.size() != before;
 }
 
+std::string LogLines::readText() const {
+    std::string text;
+    for (const std::string& line : lines_) {
+        text += line;
+    }
+    return text + tail_;
+}
+
 bool LogLines::replace(const std::vector<bool>& removed) {
     // Which lines are rows is told line by line only here: the reading takes them together.
     std::string text;
@@ -121,16 +130,23 @@ bool LogLines::replace(const std::vector<bool>& removed) {
     }
     text += tail_;
 
-    // What a running timer appended since the last read goes over too.
-    {
-        const Descriptor in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (in.valid() && !readFrom(in.get(), read_, text)) {
-            error_ = describe(path_, errno);
-            return false;
-        }
-    }
-    if (!replaceFile(AT_FDCWD, path_, text)) {
-        error_ = describe(path_, errno);
+    // Under the log's lock, what a running timer appended since the last read goes over too.
+    const std::filesystem::path file(path_);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    bool changed = false;
+    const bool rewritten =
+        folderFd.valid() && rewriteLog(folderFd.get(), [&](std::string_view now) {
+            changed = now.size() < read_ || now.substr(0, read_) != readText();
+            return changed ? std::string(now) : text + std::string(now.substr(read_));
+        });
+    if (!rewritten || changed) {
+        const std::string why = changed ? path_ + ": it changed meanwhile; nothing was deleted"
+                                        : describe(path_, errno);
+        device_ = 0;
+        inode_ = 0;
+        refresh();
+        error_ = why;
         return false;
     }
     device_ = 0;

@@ -19,6 +19,7 @@ namespace zorabo {
 // Following a file that a running timer appends to, only what it added is read.
 class LogLines {
   public:
+    // `path`: a folder's log, kLogFileName in it.
     explicit LogLines(std::string path);
 
     // Reads what the file holds beyond what was read already, or the whole of it again where
@@ -35,10 +36,10 @@ class LogLines {
     [[nodiscard]] const std::string& error() const { return error_; }
 
     // Replaces the file as a whole by one without the rows at `rowIndexes` (indexes into
-    // `rows()`), every other line kept as it is, also the ones that are not rows. The text
-    // goes to a temporary file beside it, which is flushed to disk and renamed over the log;
-    // what a running timer appended meanwhile goes with it. False, with `error()` saying why,
-    // when the file could not be replaced: then it stays as it was.
+    // `rows()`), every other line kept as it is, also the ones that are not rows, under the
+    // log's lock (rewriteLog): what a running timer appended meanwhile goes with it. False,
+    // with `error()` saying why, when the file could not be replaced, or was replaced by
+    // another since it was read: then it stays as it was, and is read again.
     bool remove(std::span<const std::size_t> rowIndexes);
     // Replaces the file by one without rows: the header and the lines that are not rows.
     bool clear();
@@ -47,6 +48,7 @@ class LogLines {
     void reset();
     void take(std::string_view text);
     bool replace(const std::vector<bool>& removed);
+    [[nodiscard]] std::string readText() const;  // the text read so far, as it was
 
     std::string path_;
     std::vector<std::string> lines_;  // every complete line, with its line break

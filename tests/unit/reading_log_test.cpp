@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_result.h"
@@ -269,6 +272,55 @@ TEST(LogFile, AppendsAfterATornLineAndKeepsIt) {
     const ParsedLog parsed = parseLog(contentOf(scratch / "reading-log.csv"));
     EXPECT_EQ(parsed.rows.size(), 2u);
     EXPECT_EQ(parsed.skipped, 1);
+}
+
+// How many of this process's descriptors are open on the file.
+int descriptorsOn(const fs::path& file) {
+    int count = 0;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        count += fs::read_symlink(fd.path(), unreadable) == file;
+    }
+    return count;
+}
+
+// The history window rewrites the log while the timer appends a row: the row waits for the
+// rewrite's lock, then goes into the new file, not the old one the rename took away.
+TEST(LogFile, ARowAppendedDuringARewriteGoesIntoTheNewFile) {
+    const ScratchFolder scratch("zorabo-log-rewrite");
+    const fs::path file = fs::canonical(scratch.path()) / "reading-log.csv";
+    writeText(file, logHeaderLine() + encodeLogRow(kRow));
+    const Descriptor folder(::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor rewriting(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(rewriting.get(), LOCK_EX), 0);
+    LogRow appended = kRow;
+    appended.ended = SegmentEnd::Stop;
+    bool written = false;
+    std::thread timer([&] { written = ReadingLog(folder.get()).append(appended); });
+    // Once the timer has the old file open and waits for its lock, the rewrite goes on.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (descriptorsOn(file) < 2 && std::chrono::steady_clock::now() < giveUpAt) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(descriptorsOn(file), 2) << "the append did not open the log";
+    ASSERT_TRUE(replaceFile(folder.get(), "reading-log.csv", logHeaderLine()));
+    rewriting.reset();
+    timer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(contentOf(file), logHeaderLine() + encodeLogRow(appended));
+
+    // The rewrite itself, as the history window's delete makes it.
+    ASSERT_TRUE(rewriteLog(folder.get(), [](std::string_view text) {
+        ParsedLog log = parseLog(text);
+        std::string kept = logHeaderLine();
+        for (LogRow& row : log.rows) {
+            row.interval += 1;
+            kept += encodeLogRow(row);
+        }
+        return kept;
+    }));
+    appended.interval += 1;
+    EXPECT_EQ(contentOf(file), logHeaderLine() + encodeLogRow(appended));
 }
 
 TEST(LogFile, RecoversOnlyARecordItCanWrite) {

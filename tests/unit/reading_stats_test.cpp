@@ -324,6 +324,18 @@ TEST_F(LogLinesTest, AFailedReplaceLeavesTheFileAsItWas) {
     EXPECT_EQ(log.rows(), std::vector<LogRow>{row(1)});
 }
 
+TEST_F(LogLinesTest, ALogReplacedSinceItWasReadIsNotEdited) {
+    append(logHeaderLine() + encodeLogRow(row(1)) + encodeLogRow(row(2)));
+    LogLines log(path);
+    log.refresh();
+    const std::string other = logHeaderLine() + encodeLogRow(row(3)) + encodeLogRow(row(4));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+    EXPECT_FALSE(log.remove(std::vector<std::size_t>{0}));
+    EXPECT_THAT(log.error(), testing::HasSubstr("changed meanwhile"));
+    EXPECT_EQ(content(), other);
+    EXPECT_EQ(log.rows(), (std::vector<LogRow>{row(3), row(4)}));  // read again
+}
+
 TEST_F(LogLinesTest, TheFoldersListTakesEachFolderOnce) {
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     std::string error;
