@@ -75,8 +75,9 @@ if $list_only; then
     exit 0
 fi
 
-user_units() { find /etc/systemd/user -type l 2>/dev/null | sort; }
-autostarts() { find /etc/xdg/autostart -name '*.desktop' 2>/dev/null | sort; }
+# Either folder may be missing on a bare machine: that is none at all.
+user_units() { { find /etc/systemd/user -type l 2>/dev/null || true; } | sort; }
+autostarts() { { find /etc/xdg/autostart -name '*.desktop' 2>/dev/null || true; } | sort; }
 for section in $sections; do
     mapfile -t wanted < <(listed "$section" | resolved)
     missing=()
