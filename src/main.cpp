@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QProcess>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -21,8 +23,10 @@
 #include "desktop/runtime_folder.h"
 #include "desktop/session_bus.h"
 #include "desktop/window_system.h"
+#include "history/run_history.h"
 #include "platform/descriptor.h"
 #include "reading_log/log_switch.h"
+#include "reading_stats/reading_folders.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/command_line.h"
 #include "runtime/qt/desktop_services.h"
@@ -80,10 +84,6 @@ int runTimer(int argc, char** argv) {
     // Where the menu's folder cannot be made or entered, there is no folder to hold, only
     // the error to show.
     const QString startFailure = request.menu ? zorabo::enterMenuFolder() : QString();
-    if (request.open == zorabo::StartRequest::Open::History) {
-        std::fputs("zorabo: --history: this build has no history window yet\n", stderr);
-        return 1;
-    }
     std::error_code unusable;
     const std::filesystem::path folder = std::filesystem::current_path(unusable);
     if (unusable) {
@@ -109,6 +109,14 @@ int runTimer(int argc, char** argv) {
     if (!zorabo::choosePlatform()) {
         return 1;
     }
+    // The history takes no folder lock: it can be open while the folder's timer runs.
+    if (request.open == zorabo::StartRequest::Open::History && startFailure.isEmpty()) {
+        zorabo::prepareLocale();
+        QApplication application(argc, argv);
+        return zorabo::runHistoryWindow(application, request.historyFolder.isEmpty()
+                                                         ? QDir::currentPath()
+                                                         : request.historyFolder);
+    }
     zorabo::prepareEnvironment();
     // One timer per working folder. A later start ends before Qt takes the launcher's
     // startup id from the environment: the first timer ends that launch.
@@ -132,11 +140,24 @@ int runTimer(int argc, char** argv) {
     }
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
+    // So that the history can show every folder a timer has run in.
+    if (std::string error; !zorabo::addReadingFolder(folder.string(), error)) {
+        std::fprintf(stderr, "zorabo: %s\n", error.c_str());
+    }
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
-    runtime.useDesktop(zorabo::sessionServices(
+    zorabo::DesktopServices desktop = zorabo::sessionServices(
         QDBusConnection::sessionBus(),
-        [&runtime](const QString& token) { runtime.notificationTaken(token); }));
+        [&runtime](const QString& token) { runtime.notificationTaken(token); });
+    // The end notification offers this folder's history, in a program of its own.
+    if (desktop.notice) {
+        desktop.notice->offerAction(QStringLiteral("読書の記録"), [folder] {
+            QProcess::startDetached(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--history"), QString::fromStdString(folder.string())});
+        });
+    }
+    runtime.useDesktop(std::move(desktop));
     const zorabo::DesktopEnds ends(runtime);
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));

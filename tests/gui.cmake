@@ -55,6 +55,7 @@ add_executable(e2e_test
     gui/log_rows_test.cpp
     gui/notification_test.cpp
     gui/scaled_screen_test.cpp
+    gui/history_screen_reader_test.cpp
     gui/screen_reader_test.cpp
     gui/session_manager.cpp
     gui/sleep_inhibit_test.cpp
@@ -76,6 +77,7 @@ target_compile_definitions(e2e_test PRIVATE
     ZORABO_QT_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}"
     ZORABO_TEST_PLUGINS="${CMAKE_BINARY_DIR}/test-plugins"
     ZORABO_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/atspi_probe.py"
+    ZORABO_HISTORY_PROBE="${CMAKE_CURRENT_LIST_DIR}/gui/history_probe.py"
     ZORABO_WAYLAND_INFO="${ZORABO_WAYLAND_INFO}")
 add_dependencies(e2e_test zorabo_scripted_input)
 # Each test runs an X server, a window manager and the program at once: two processors'
@@ -100,3 +102,17 @@ set_target_properties(zorabo_scripted_input PROPERTIES
     AUTOMOC ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/generic)
 target_link_libraries(zorabo_scripted_input PRIVATE Qt6::Widgets Qt6::Test)
+
+# The history window on the offscreen platform.
+add_executable(history_test gui/offscreen_main.cpp gui/history_window_test.cpp)
+target_include_directories(history_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+target_link_libraries(history_test PRIVATE zorabo_qt zorabo_history Qt6::Test GTest::gtest GTest::gmock)
+gtest_discover_tests(history_test DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${zorabo_gui_environment}" TIMEOUT 60 LABELS qt)
+# Its views drawn at the scales below and above 1 that the form takes.
+foreach(scale 0.5 2)
+    string(REPLACE "." "_" name ${scale})
+    add_test(NAME HistoryWindow.AtScale${name} COMMAND history_test)
+    set_tests_properties(HistoryWindow.AtScale${name} PROPERTIES
+        ENVIRONMENT "${zorabo_gui_environment};QT_SCALE_FACTOR=${scale}" TIMEOUT 60 LABELS qt)
+endforeach()

@@ -8,6 +8,7 @@ set(cases
     "GoogleTest|GTest was not found|-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
     "ICU|ICU was not found|-DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON"
     "Qt|Qt6 was not found|-DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON"
+    "Qt Linguist|Qt6 was not found|-DCMAKE_DISABLE_FIND_PACKAGE_Qt6LinguistTools=ON"
     "pkg-config module|pkg-config did not find xcb|PKG_CONFIG_LIBDIR=${SCRATCH}/no-modules")
 set(failures "")
 foreach(case IN LISTS cases)

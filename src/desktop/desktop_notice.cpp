@@ -15,6 +15,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = kService;
 const QString kDefaultAction = QStringLiteral("default");
+const QString kOfferedAction = QStringLiteral("offered");
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
@@ -46,16 +47,40 @@ DesktopNotice::~DesktopNotice() {
     withdraw();
 }
 
+void DesktopNotice::offerAction(const QString& label, std::function<void()> taken) {
+    actionLabel_ = label;
+    actionTaken_ = std::move(taken);
+}
+
 void DesktopNotice::show(const QString& summary, const QString& body) {
-    const QString entry = QGuiApplication::desktopFileName();
-    QDBusMessage notify = call(QStringLiteral("Notify"));
-    notify << summary << shown_ << icon_ << summary << body << QStringList{kDefaultAction, summary}
-           << QVariantMap{{QStringLiteral("desktop-entry"), entry},
-                          {QStringLiteral("suppress-sound"), true}}
-           << qint32{-1};
     const int number = ++sent_;
     wanted_ = true;
-    send(notify, [this, number](const QDBusMessage& answer) {
+    if (!actionTaken_) {
+        notify(number, summary, body, false);
+        return;
+    }
+    // Asked at each notification: the service may have come after the program, or another
+    // one taken its place.
+    send(call(QStringLiteral("GetCapabilities")), [this, number, summary,
+                                                   body](const QDBusMessage& answer) {
+        if (number == sent_ && wanted_) {
+            notify(number, summary, body,
+                   answer.arguments().value(0).toStringList().contains(QStringLiteral("actions")));
+        }
+    });
+}
+
+void DesktopNotice::notify(int number, const QString& summary, const QString& body, bool offered) {
+    QStringList actions{kDefaultAction, summary};
+    if (offered) {
+        actions << kOfferedAction << actionLabel_;
+    }
+    QDBusMessage message = call(QStringLiteral("Notify"));
+    message << summary << shown_ << icon_ << summary << body << actions
+            << QVariantMap{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
+                           {QStringLiteral("suppress-sound"), true}}
+            << qint32{-1};
+    send(message, [this, number](const QDBusMessage& answer) {
         const uint id = answer.arguments().value(0).toUInt();
         if (number == sent_ && wanted_) {
             shown_ = id;
@@ -89,6 +114,9 @@ void DesktopNotice::send(const QDBusMessage& message,
 void DesktopNotice::actionInvoked(uint id, const QString& action) {
     if (id != 0 && id == shown_ && action == kDefaultAction) {
         invoked_(std::exchange(token_, QString()));
+    } else if (id != 0 && id == shown_ && action == kOfferedAction && actionTaken_) {
+        token_.clear();
+        actionTaken_();
     }
 }
 

@@ -29,6 +29,10 @@ class DesktopNotice : public QObject {
     DesktopNotice(const DesktopNotice&) = delete;
     DesktopNotice& operator=(const DesktopNotice&) = delete;
 
+    // A second action beside the default one, offered where the service lists `actions`
+    // among its capabilities: `label` is its text, `taken` runs when the user takes it.
+    void offerAction(const QString& label, std::function<void()> taken);
+
     // A notification of the program's desktop entry (the application's desktop file name),
     // with its icon and no sound of its own, in place of the one still shown.
     void show(const QString& summary, const QString& body);
@@ -42,6 +46,8 @@ class DesktopNotice : public QObject {
 
   private:
     void close(uint id);
+    // Sends notification number `number`, with the offered action where `offered`.
+    void notify(int number, const QString& summary, const QString& body, bool offered);
     // Sends a call and hands its answer on, unless the answer is an error.
     void send(const QDBusMessage& message, std::function<void(const QDBusMessage&)> answered);
     void failed(const QDBusError& error);
@@ -56,6 +62,8 @@ class DesktopNotice : public QObject {
     int sent_ = 0;         // the number of the last notification sent
     bool wanted_ = false;  // the last one sent is still to be shown
     bool reported_ = false;
+    QString actionLabel_;
+    std::function<void()> actionTaken_;
 };
 
 }  // namespace zorabo

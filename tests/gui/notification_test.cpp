@@ -104,6 +104,29 @@ TEST_F(EndNotification, ARunToItsEndPageIsToldOnceAndTheDefaultActionBringsTheTi
     EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,3,3,1,0"));
 }
 
+TEST_F(EndNotification, ItsSecondActionOpensTheFoldersHistory) {
+    launchNotified("100,50,1,3,1,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    ASSERT_TRUE(eventuallyDisplayed(1));
+    server->invokeAction("読書の記録");
+    std::string window;
+    ASSERT_TRUE(eventually(
+        [&] {
+            window =
+                x->tool({"xdotool", "search", "--onlyvisible", "--name", "^Reading history$"}).text;
+            return !window.empty();
+        },
+        milliseconds(10000)))
+        << "no history window came";
+    // The history is a program of its own, which the timer leaves running: it is closed here.
+    const std::string pid =
+        x->tool({"xdotool", "getwindowpid", window.substr(0, window.find('\n'))}).text;
+    ASSERT_FALSE(pid.empty());
+    ::kill(std::stoi(pid), SIGTERM);
+    timer->clickCloseBox();  // the keys would go to the history, which has the focus
+    expectEnded(0);
+}
+
 TEST_F(EndNotification, ANewRunTakesTheLastBackAndARunStoppedEarlyIsNotTold) {
     // Interval 2: the end page comes with the fourth tick after every START.
     launchNotified("100,50,1,2,2,0,\"00:00\"\r\n");

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -27,8 +28,14 @@ bool NotificationServer::available() {
 
 NotificationServer::NotificationServer(const XSession& x, const std::string& iconFolder) {
     const std::string config = (folder_ / "dunstrc").string();
+    // The context menu offers each action as a line; the "menu" takes the one chosen.
+    const std::string menu = (folder_ / "menu").string();
+    std::ofstream(menu) << "#!/bin/sh\nexec grep -F -m1 -f " << (folder_ / "choice").string()
+                        << "\n";
+    std::filesystem::permissions(menu, std::filesystem::perms::owner_all);
     std::ofstream(config) << "[global]\n"
                           << "    icon_path = " << iconFolder << "\n"
+                          << "    dmenu = " << menu << "\n"
                           << "[zorabo]\n"
                           << "    desktop_entry = \"org.zorabo.Zorabo\"\n"
                           << "    set_category = \"org.zorabo.Zorabo\"\n";
@@ -102,6 +109,13 @@ int NotificationServer::displayed() const {
 void NotificationServer::invokeDefaultAction() const {
     if (control({"action", "0"}).exitCode != 0) {
         throw std::runtime_error("dunst took no action");
+    }
+}
+
+void NotificationServer::invokeAction(const std::string& label) const {
+    std::ofstream(folder_ / "choice") << label << "\n";
+    if (control({"context"}).exitCode != 0) {
+        throw std::runtime_error("dunst showed no context menu");
     }
 }
 

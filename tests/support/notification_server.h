@@ -42,6 +42,8 @@ class NotificationServer {
     [[nodiscard]] int displayed() const;
     // Takes the default action of the notification shown on top, as a click on it does.
     void invokeDefaultAction() const;
+    // Takes the action of that label from the context menu of the notification on top.
+    void invokeAction(const std::string& label) const;
     // Closes every notification shown, then gives all that were shown, newest first.
     [[nodiscard]] std::vector<Notification> closeAllAndHistory() const;
 
