@@ -93,9 +93,8 @@ constexpr int kEndCueOverMs = 1500;
 // A cue heard this near its page turn is that page turn's: a quarter of the second a page
 // lasts in these runs, so it can be no neighbouring page turn's, nor one that fell due half a
 // page earlier. Measured from START for the first cue (when the key went up), from the first
-// cue for the later ones. How much nearer it is, is the latency the tests of CuesOnTime hold
-// it to.
-constexpr int kPageTurnMs = 250;
+// cue for the later ones. The tests of CuesOnTime hold the cues to the latency instead.
+constexpr int kSamePageTurnMs = 250;
 // A sound heard this early in a recording began before the recording did.
 constexpr int kRecorderStartMs = 50;
 
@@ -221,7 +220,7 @@ class TimerWithSound {
 // The cues heard are the ones expected, in their order, each within `toleranceMs` of its page
 // turn: the first measured from START, the others from the first.
 void expectCuesAtTheirPageTurns(const std::vector<Cue>& heard, const std::vector<Cue>& expected,
-                                int toleranceMs = kPageTurnMs) {
+                                int toleranceMs = kSamePageTurnMs) {
     ASSERT_EQ(heard.size(), expected.size());
     for (std::size_t i = 0; i < heard.size(); ++i) {
         EXPECT_EQ(heard[i].kind, expected[i].kind) << i;
@@ -391,7 +390,7 @@ TEST_P(LongReadings, NoCueThatFellDueInAStallIsHeardWhenTheServerGoesOn) {
         const std::vector<Cue> heard = run.cuesSince(stalledAt);
         ASSERT_FALSE(heard.empty()) << "stall " << stall << ": no cue after it";
         EXPECT_EQ(heard.size(), 1u) << "stall " << stall << ": a cue that fell due in it sounded";
-        EXPECT_NEAR(heard.back().atMs, dueMs, kPageTurnMs) << "stall " << stall;
+        EXPECT_NEAR(heard.back().atMs, dueMs, kSamePageTurnMs) << "stall " << stall;
     }
 }
 
