@@ -154,9 +154,8 @@ class EventSoundBackendRecorded : public ::testing::Test {
         }
     }
 
-    // Plays the sound and waits until it has sounded for `ms` in the recording, where it
-    // began at `onsetMs` (ms since the test's start).
-    void playFor(Sound& sound, int ms, int& onsetMs) {
+    // Plays the sound and waits until it has sounded for `ms` in the recording.
+    void playFor(Sound& sound, int ms) {
         const std::size_t from = recording->position();
         sound.playFromStart();
         ASSERT_TRUE(QTest::qWaitFor(
@@ -166,8 +165,6 @@ class EventSoundBackendRecorded : public ::testing::Test {
             },
             kBound))
             << "a sound is never heard for " << ms << " ms";
-        onsetMs = static_cast<int>((from - start) * 1000 / kRate) +
-                  bursts(recording->since(from), kRate).front().startMs;
     }
 
     // Nothing has sounded in the last `ms` of the recording.
@@ -252,8 +249,7 @@ TEST_F(EventSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
 // Restarted a second into it: cut off there and played whole again, neither played on nor
 // played twice over.
 TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
-    int onsetMs = 0;
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 1000, onsetMs));
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 1000));
     const int restartAt = nowMs();
     tone->playFromStart();
     ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
@@ -261,8 +257,7 @@ TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
     // The server may leave a short gap between the two (PipeWire, under load).
     const auto found = heard();
     ASSERT_TRUE(found.size() == 1 || found.size() == 2) << describe(found);
-    SCOPED_TRACE("heard from " + std::to_string(onsetMs) + " ms, restarted at " +
-                 std::to_string(restartAt) + " ms: " + describe(found));
+    SCOPED_TRACE("restarted at " + std::to_string(restartAt) + " ms, heard " + describe(found));
     EXPECT_GE(found.back().endMs, restartAt + kToneMs - kLengthToleranceMs)
         << "not the whole sound after the restart";
     EXPECT_LT(found.back().endMs - found.front().startMs, 2 * kToneMs - kLengthToleranceMs)
@@ -274,8 +269,7 @@ TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
 
 // The page cue played while the tone plays sounds over it; the tone goes on to its end.
 TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {
-    int onsetMs = 0;
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 200, onsetMs));
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 200));
     const int dingAt = nowMs();
     ding->playFromStart();
     ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
@@ -289,13 +283,11 @@ TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {
 
 // Each falls silent after it was stopped or closed, long before its own end.
 TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
-    int stoppedOnset = 0;
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300, stoppedOnset));
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
     const int stoppedAt = nowMs();
     tone->stop();
     ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
-    int closedOnset = 0;
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300, closedOnset));
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
     const int closedAt = nowMs();
     tone.reset();
     ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
@@ -331,12 +323,11 @@ class EventSoundBackendLatency : public EventSoundBackendRecorded {};
 TEST_F(EventSoundBackendLatency, PlayStopAndCloseActWithinTheLatency) {
     const int dingAt = nowMs();
     ASSERT_NO_FATAL_FAILURE(playToItsEnd(*ding));
-    int onsetMs = 0;
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300, onsetMs));
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
     const int stoppedAt = nowMs();
     tone->stop();
     ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300, onsetMs));
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
     const int closedAt = nowMs();
     tone.reset();
     ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
