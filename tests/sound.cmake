@@ -23,8 +23,10 @@ add_executable(sound_backend_test
     ${sound_dir}/sound_backend_contract_test.cpp
     ${sound_dir}/event_sound_backend_test.cpp
 )
+# A second client of the sound server beside the backend, through the same library.
+zorabo_pkg_check_modules(CANBERRA IMPORTED_TARGET libcanberra)
 target_link_libraries(sound_backend_test PRIVATE
-    zorabo_desktop zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
+    zorabo_desktop zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest PkgConfig::CANBERRA)
 target_compile_definitions(sound_backend_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 add_test(NAME sound_backends_without_server
@@ -53,7 +55,8 @@ set_tests_properties(${backend_tests} PROPERTIES TIMEOUT 120 ENVIRONMENT "${soun
 list(REMOVE_ITEM backend_tests sound_backends_without_server)
 set_tests_properties(${backend_tests} PROPERTIES LABELS sound PROCESSORS 2)
 
-add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)
+add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp
+    ${sound_dir}/program_descriptors_test.cpp)
 target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest_main)
 target_compile_definitions(program_sound_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
