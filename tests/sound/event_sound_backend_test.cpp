@@ -249,6 +249,19 @@ class EventSoundBackendRecorded : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
     }
 
+    // Plays the tone and stops it once it has sounded a while, then plays it again and closes
+    // it so: where the recording stood at the stop and at the close.
+    void stopThenCloseTheTone(int& stoppedAt, int& closedAt) {
+        ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
+        stoppedAt = nowMs();
+        tone->stop();
+        ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
+        closedAt = nowMs();
+        tone.reset();
+        ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
+    }
+
     // Where the recording stands, in ms since the test's start.
     [[nodiscard]] int nowMs() const {
         return static_cast<int>((recording->position() - start) * 1000 / kRate);
@@ -346,14 +359,9 @@ TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {
 
 // Each falls silent after it was stopped or closed, long before its own end.
 TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
-    const int stoppedAt = nowMs();
-    tone->stop();
-    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
-    const int closedAt = nowMs();
-    tone.reset();
-    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
+    int stoppedAt = 0;
+    int closedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(stopThenCloseTheTone(stoppedAt, closedAt));
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
@@ -442,20 +450,15 @@ TEST_F(EventSoundBackendRecorded, TheServerOutlivesAClientThatEndsWhileItsCuePla
 }
 
 // How soon the server acts on what it is asked: a cue heard, a cue stopped or closed silent.
-// They run one at a time, beside no other test's servers (ctest's resource lock).
+// They run one at a time (ctest's resource lock).
 class EventSoundBackendLatency : public EventSoundBackendRecorded {};
 
 TEST_F(EventSoundBackendLatency, PlayStopAndCloseActWithinTheLatency) {
     const int dingAt = nowMs();
     ASSERT_NO_FATAL_FAILURE(playToItsEnd(*ding));
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
-    const int stoppedAt = nowMs();
-    tone->stop();
-    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
-    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
-    const int closedAt = nowMs();
-    tone.reset();
-    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
+    int stoppedAt = 0;
+    int closedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(stopThenCloseTheTone(stoppedAt, closedAt));
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 3u) << describe(found);
