@@ -20,6 +20,7 @@ void loadSettings(Program& p) {
     p.INTSEC = s.interval;
     p.CHIME = s.chime;
     p.ELAPSEDTEXT = s.elapsedText;
+    keepDescriptorsForSaving();
 }
 
 }  // namespace

@@ -13,17 +13,24 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "platform/descriptor.h"
 
 namespace zorabo {
 
 namespace {
 constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 
-// What the signal handler and the message handler need; set while a DesktopEnds lives.
+// What the signal handler and the message handler need. The pipe is there from the start
+// on; the program is watched while a DesktopEnds lives.
 std::atomic<int> signalPipe{-1};
+Descriptor pipeOut;  // what the handler writes to
+Descriptor pipeIn;   // what the main loop reads
+std::atomic<bool> watching{false};
 EndableProgram* watchedProgram = nullptr;
 bool onX = false;
 // Handlers that have started and not yet returned, on any thread: the pipe is closed only
@@ -31,7 +38,12 @@ bool onX = false;
 std::atomic<int> handlersRunning{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
 
-extern "C" void onEndSignal(int /*signal*/) {
+extern "C" void onEndSignal(int signal) {
+    // Before the program is watched nothing was read, so nothing is to be saved: the start
+    // ends here, and its lock goes with it.
+    if (!watching.load()) {
+        ::_exit(128 + signal);
+    }
     handlersRunning.fetch_add(1);
     const int saved = errno;
     if (const int pipe = signalPipe.load(); pipe >= 0) {
@@ -60,16 +72,18 @@ void onQtMessage(QtMsgType type, const QString& text) {
 }
 }  // namespace
 
-DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
-    if (watchedProgram != nullptr) {
-        throw std::logic_error("the desktop's ends are watched already");
+void catchEndSignals() {
+    if (pipeIn.valid()) {
+        return;
     }
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::runtime_error("no pipe for the end signals");
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error(std::string("no pipe for the end signals: ") +
+                                 std::strerror(errno));
     }
-    signalPipe = pipe_[1];
-    signals_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
-    QObject::connect(signals_.get(), &QSocketNotifier::activated, this, [this] { signalled(); });
+    pipeIn.reset(ends[0]);
+    pipeOut.reset(ends[1]);
+    signalPipe = pipeOut.get();
     struct sigaction action = {};
     action.sa_handler = onEndSignal;
     action.sa_flags = SA_RESTART;
@@ -83,11 +97,21 @@ DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
             sigaction(signal, &action, nullptr);
         }
     }
+}
+
+DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
+    if (watchedProgram != nullptr) {
+        throw std::logic_error("the desktop's ends are watched already");
+    }
+    catchEndSignals();
+    signals_ = std::make_unique<QSocketNotifier>(pipeIn.get(), QSocketNotifier::Read);
+    QObject::connect(signals_.get(), &QSocketNotifier::activated, this, [this] { signalled(); });
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &replacedPipe_);
 
     watchedProgram = &program_;
+    watching = true;
     if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
         onX = true;
         messages_.emplace(onQtMessage);
@@ -101,7 +125,6 @@ DesktopEnds::~DesktopEnds() {
         messages_.reset();
         onX = false;
     }
-    watchedProgram = nullptr;
     // The program is ending: an end signal that comes from now to the exit (a burst's last,
     // a desktop's SIGTERM again) has nothing left to end and is ignored. Its default action
     // would end the process with another status than the one the ending chose.
@@ -110,19 +133,21 @@ DesktopEnds::~DesktopEnds() {
     for (const int signal : kEndSignals) {
         sigaction(signal, &ignore, nullptr);
     }
+    watchedProgram = nullptr;
+    watching = false;
     sigaction(SIGPIPE, &replacedPipe_, nullptr);
     signals_.reset();
     signalPipe = -1;
     while (handlersRunning.load() != 0) {
         std::this_thread::yield();
     }
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    pipeIn.reset();
+    pipeOut.reset();
 }
 
 void DesktopEnds::signalled() {
     char bytes[16];
-    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    while (::read(pipeIn.get(), bytes, sizeof bytes) > 0) {
     }
     program_.endFromOutside();
 }

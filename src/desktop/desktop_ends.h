@@ -45,9 +45,18 @@ class EndableProgram {
 // A write to an X server that has gone must fail with EPIPE, not kill the process with
 // SIGPIPE before the broken connection is noticed: SIGPIPE is ignored.
 //
+// The signals are caught from catchEndSignals() on (the first thing the program does), so
+// that no start can be ended by their default actions, whatever it waits for; until a
+// DesktopEnds watches the program, nothing has been read and a signal ends the start at once
+// with exit code 128 + its number.
+//
 // One per process, for its whole life: the destructor, which runs as the program ends, puts
 // back SIGPIPE's action and leaves the end signals ignored to the exit, so that a late one
 // cannot end the process with another status than the one its ending chose.
+// Catches the end signals now (see DesktopEnds). Throws std::runtime_error where the pipe for
+// them cannot be made.
+void catchEndSignals();
+
 class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
   public:
     explicit DesktopEnds(EndableProgram& program);
@@ -61,7 +70,6 @@ class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
     void signalled();
 
     EndableProgram& program_;
-    int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> signals_;
     std::optional<QtMessageWatch> messages_;  // on X: the warning of a broken connection
     struct sigaction replacedPipe_ = {};

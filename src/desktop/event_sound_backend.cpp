@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -71,8 +72,19 @@ class EventSoundPlayer {
             queue_->requests.push_back(std::move(request));
         }
         queue_->changed.notify_all();
-        if (!thread_.joinable()) {
-            thread_ = std::thread(serve, queue_, applicationId_);
+        if (!thread_.joinable() && !threadless_) {
+            try {
+                thread_ = std::thread(serve, queue_, applicationId_);
+            } catch (const std::system_error& failure) {
+                // No thread to be had: the cues are silent from now on, the timer runs on.
+                threadless_ = true;
+                std::fprintf(stderr, "zorabo: no thread for the sound (%s); the cues are silent\n",
+                             failure.what());
+            }
+        }
+        if (threadless_) {
+            const std::lock_guard lock(queue_->mutex);
+            queue_->requests.clear();
         }
     }
 
@@ -136,6 +148,7 @@ class EventSoundPlayer {
     std::string applicationId_ = QGuiApplication::desktopFileName().toStdString();
     std::shared_ptr<Queue> queue_;
     std::thread thread_;
+    bool threadless_ = false;  // the thread could not be started
 };
 
 namespace {

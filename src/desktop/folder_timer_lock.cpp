@@ -20,6 +20,7 @@
 
 #include "desktop/runtime_folder.h"
 #include "desktop/x11_activation.h"
+#include "platform/file_owner.h"
 
 namespace zorabo {
 
@@ -36,6 +37,15 @@ constexpr auto kAnswer = std::chrono::seconds(10);
 constexpr std::string_view kStartupId = "DESKTOP_STARTUP_ID";
 constexpr std::string_view kActivationToken = "XDG_ACTIVATION_TOKEN";
 constexpr std::size_t kRequestLimit = 4096;
+// A later start says what it asks at once: requests are taken a few at a time, and one
+// that has not come whole within a moment is dropped.
+constexpr std::size_t kAskingAtOnce = 4;
+constexpr auto kRequestTime = std::chrono::seconds(2);
+constexpr auto kSweep = std::chrono::milliseconds(250);
+// How long no request is taken once the process has run out of descriptors.
+constexpr auto kFullPause = std::chrono::seconds(1);
+// The file whose lock is the folder's: hidden, empty, the user's alone.
+constexpr const char* kLockName = ".zorabo.lock";
 
 constexpr char answerByte(Raised raised) {
     switch (raised) {
@@ -92,26 +102,26 @@ QString tokenIn(std::string_view request, std::string_view name) {
 // Asks the timer listening at the address to bring its window forward: nullopt when none
 // listens, else its answer ('\0' when none came in time).
 std::optional<char> askToShow(const sockaddr_un& address) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.valid()) {
         return std::nullopt;
     }
-    std::optional<char> answer;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        const std::string asked = request();
-        pollfd answered{fd, POLLIN, 0};
-        char byte = 0;
-        answer =
-            ::send(fd, asked.data(), asked.size(), MSG_NOSIGNAL) ==
-                        static_cast<ssize_t>(asked.size()) &&
-                    ::poll(&answered, 1,
-                           static_cast<int>(std::chrono::milliseconds(kAnswer).count())) == 1 &&
-                    ::read(fd, &byte, 1) == 1
-                ? byte
-                : '\0';
+    // A timer whose queue of connections is full is not waited for here.
+    const timeval waitToConnect{.tv_sec = 1, .tv_usec = 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &waitToConnect, sizeof waitToConnect);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return std::nullopt;
     }
-    ::close(fd);
-    return answer;
+    const std::string asked = request();
+    pollfd answered{socket.get(), POLLIN, 0};
+    char byte = 0;
+    return ::send(socket.get(), asked.data(), asked.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(asked.size()) &&
+                   ::poll(&answered, 1,
+                          static_cast<int>(std::chrono::milliseconds(kAnswer).count())) == 1 &&
+                   ::read(socket.get(), &byte, 1) == 1
+               ? byte
+               : '\0';
 }
 
 void say(const char* what) {
@@ -136,43 +146,101 @@ bool reportAnswer(char answer) {
     }
 }
 
-// A descriptor closed with the last of its owners.
-struct Descriptor {
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor() { ::close(fd); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    const int fd;
+// The one line of a start that does not take a lock file of someone else's.
+void sayNotTrusted(uid_t owner) {
+    std::fprintf(stderr,
+                 "zorabo: the lock file %s in this folder belongs to %s, not to you; the timer "
+                 "does not start here\n",
+                 kLockName, userName(owner).c_str());
+}
+
+// A connection open to a later start, counted while it lives: while its request comes,
+// and then until its answer is sent.
+struct Connection {
+    Connection(int fd, std::shared_ptr<int> count) : socket(fd), open(std::move(count)) { ++*open; }
+    ~Connection() { --*open; }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Descriptor socket;
+    std::shared_ptr<int> open;
 };
+
+// The user on the other end of a local connection; nullopt where it cannot be told.
+std::optional<uid_t> peer(int socket) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+        return std::nullopt;
+    }
+    return credentials.uid;
+}
 }  // namespace
 
 // A later start's request, as it comes in.
 struct FolderTimerLock::Asking {
-    std::shared_ptr<Descriptor> connection;
+    std::shared_ptr<Connection> connection;
     std::string request;
     std::unique_ptr<QSocketNotifier> readable;
+    std::chrono::steady_clock::time_point until;
 };
 
-FolderTimerLock::FolderTimerLock() {
-    folder_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat folder {};
-    if (folder_ < 0 || ::fstat(folder_, &folder) != 0) {
-        if (folder_ >= 0) {
-            ::close(folder_);
+bool FolderTimerLock::openLock() {
+    struct stat found {};
+    if (::fstatat(folder_.get(), kLockName, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (!S_ISREG(found.st_mode) || found.st_uid != ::geteuid())) {
+        sayNotTrusted(found.st_uid);
+        return false;
+    }
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    lock_.reset(::openat(folder_.get(), kLockName, O_RDWR | O_CREAT | kFlags, 0600));
+    if (!lock_.valid()) {
+        lock_.reset(::openat(folder_.get(), kLockName, O_RDONLY | kFlags));
+    }
+    if (!lock_.valid()) {
+        if (errno == ELOOP) {  // a link put there meanwhile
+            if (::fstatat(folder_.get(), kLockName, &found, AT_SYMLINK_NOFOLLOW) == 0) {
+                sayNotTrusted(found.st_uid);
+                return false;
+            }
         }
-        folder_ = -1;  // no lock to be had: on its own
+        // A folder the user may not write to: the lock is on the folder itself.
+        lock_.reset(::fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
+        return true;
+    }
+    struct stat opened {};
+    if (::fstat(lock_.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_uid != ::geteuid()) {
+        sayNotTrusted(opened.st_uid);
+        return false;
+    }
+    if ((opened.st_mode & 077) != 0) {
+        ::fchmod(lock_.get(), 0600);  // the user's own file, opened to others
+    }
+    return true;
+}
+
+FolderTimerLock::FolderTimerLock() {
+    folder_.reset(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat folder {};
+    if (!folder_.valid() || ::fstat(folder_.get(), &folder) != 0) {
+        folder_.reset();  // no lock to be had: on its own
+        return;
+    }
+    if (!openLock()) {
+        refused_ = true;
+        lock_.reset();
         return;
     }
     address_ = socketAddress(folder);
     const auto deadline = std::chrono::steady_clock::now() + kReach;
     bool handedOver = false;
+    bool unanswered = false;
     for (;;) {
-        if (::flock(folder_, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(lock_.get(), LOCK_EX | LOCK_NB) == 0) {
             return;
         }
-        if (errno != EWOULDBLOCK) {
-            ::close(folder_);  // no lock to be had: on its own
-            folder_ = -1;
+        if (errno != EWOULDBLOCK || !lock_.valid()) {
+            lock_.reset();  // no lock to be had: on its own
             return;
         }
         if (!address_) {
@@ -180,20 +248,28 @@ FolderTimerLock::FolderTimerLock() {
                 "where it is");
             break;
         }
+        // A timer that ends, or is killed, while it answers lets go of the lock a moment
+        // later: the lock is tried again until the deadline.
         if (const std::optional<char> answer = askToShow(*address_)) {
-            handedOver = reportAnswer(*answer);
-            break;
+            if (*answer != '\0') {
+                handedOver = reportAnswer(*answer);
+                break;
+            }
+            unanswered = true;
         }
         // Not listening yet, or ending and about to let go of the lock.
         if (std::chrono::steady_clock::now() >= deadline) {
-            say(" and cannot be reached");
+            if (unanswered) {
+                reportAnswer('\0');
+            } else {
+                say(" and cannot be reached");
+            }
             break;
         }
         std::this_thread::sleep_for(kRetry);
     }
     heldElsewhere_ = true;
-    ::close(folder_);
-    folder_ = -1;
+    lock_.reset();
     // The launch ends here where the first did not take it over.
     const char* startupId = std::getenv(std::string(kStartupId).c_str());
     if (!handedOver && startupId != nullptr && *startupId != '\0') {
@@ -204,40 +280,57 @@ FolderTimerLock::FolderTimerLock() {
 FolderTimerLock::~FolderTimerLock() {
     asking_.clear();
     asked_.reset();
-    if (server_ >= 0) {
-        ::close(server_);
+    if (server_.valid()) {
+        server_.reset();
         ::unlink(address_->sun_path);
-    }
-    if (folder_ >= 0) {
-        ::close(folder_);
     }
 }
 
 void FolderTimerLock::whenAsked(std::function<void(const QString& token, Answer answer)> show) {
-    if (folder_ < 0 || !address_) {
+    if (!lock_.valid() || !address_) {
         return;
     }
     show_ = std::move(show);
     // A timer that was killed left its socket file behind.
     ::unlink(address_->sun_path);
-    server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (server_ < 0) {
+    server_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!server_.valid()) {
         return;
     }
-    if (::bind(server_, reinterpret_cast<const sockaddr*>(&*address_), sizeof *address_) != 0 ||
-        ::listen(server_, SOMAXCONN) != 0) {
-        ::close(server_);
-        server_ = -1;
+    if (::bind(server_.get(), reinterpret_cast<const sockaddr*>(&*address_), sizeof *address_) !=
+            0 ||
+        ::listen(server_.get(), static_cast<int>(kAskingAtOnce)) != 0) {
+        server_.reset();
         return;
     }
-    asked_ = std::make_unique<QSocketNotifier>(server_, QSocketNotifier::Read);
+    asked_ = std::make_unique<QSocketNotifier>(server_.get(), QSocketNotifier::Read);
     QObject::connect(asked_.get(), &QSocketNotifier::activated, [this] { accept(); });
+    sweeper_.setInterval(kSweep);
+    QObject::connect(&sweeper_, &QTimer::timeout, [this] { sweep(); });
 }
 
 void FolderTimerLock::accept() {
-    for (int fd; (fd = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+    while (static_cast<std::size_t>(*open_) < kAskingAtOnce) {
+        const int fd = ::accept4(server_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return;
+            }
+            if (errno == ECONNABORTED || errno == EINTR) {
+                continue;  // one that gave up already
+            }
+            // Out of descriptors (or memory): the connection stays queued, and is taken once
+            // they are free again.
+            full_ = true;
+            fullUntil_ = std::chrono::steady_clock::now() + kFullPause;
+            break;
+        }
         auto asking = std::make_unique<Asking>();
-        asking->connection = std::make_shared<Descriptor>(fd);
+        asking->connection = std::make_shared<Connection>(fd, open_);
+        if (peer(fd) != std::optional<uid_t>(::geteuid())) {
+            continue;  // another user's: the connection closes here
+        }
+        asking->until = std::chrono::steady_clock::now() + kRequestTime;
         asking->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         Asking& added = *asking;
         QObject::connect(asking->readable.get(), &QSocketNotifier::activated,
@@ -245,12 +338,30 @@ void FolderTimerLock::accept() {
         asking_.push_back(std::move(asking));
         read(added);
     }
+    // Enough at once: the rest waits in the queue until these are done.
+    asked_->setEnabled(false);
+    sweeper_.start();
+}
+
+void FolderTimerLock::sweep() {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(asking_, [now](const auto& each) { return each->until <= now; });
+    if (full_ && now < fullUntil_) {
+        return;
+    }
+    full_ = false;
+    if (static_cast<std::size_t>(*open_) < kAskingAtOnce) {
+        asked_->setEnabled(true);
+        if (asking_.empty()) {
+            sweeper_.stop();
+        }
+    }
 }
 
 void FolderTimerLock::read(Asking& asking) {
     char bytes[512];
     ssize_t got = 0;
-    while ((got = ::recv(asking.connection->fd, bytes, sizeof bytes, 0)) > 0 &&
+    while ((got = ::recv(asking.connection->socket.get(), bytes, sizeof bytes, 0)) > 0 &&
            asking.request.size() < kRequestLimit) {
         asking.request.append(bytes, static_cast<std::size_t>(got));
     }
@@ -266,10 +377,11 @@ void FolderTimerLock::read(Asking& asking) {
                                     : kStartupId);
     // The asking start waits for the byte. One that gave up meanwhile misses nothing, and
     // its closed end must not raise SIGPIPE here.
-    std::shared_ptr<Descriptor> connection = std::move(asking.connection);
+    std::shared_ptr<Connection> connection = std::move(asking.connection);
     const Answer answer = [connection](Raised raised) {
         const char byte = answerByte(raised);
-        [[maybe_unused]] const ssize_t sent = ::send(connection->fd, &byte, 1, MSG_NOSIGNAL);
+        [[maybe_unused]] const ssize_t sent =
+            ::send(connection->socket.get(), &byte, 1, MSG_NOSIGNAL);
     };
     // Its notifier may be inside its own signal here: it goes once that has returned.
     asking.readable->setEnabled(false);

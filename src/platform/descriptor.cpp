@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <vector>
 
 namespace zorabo {
 
@@ -20,6 +23,18 @@ bool Descriptor::close() noexcept {
         return false;
     }
     return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+bool descriptorsFree(int count) {
+    std::vector<Descriptor> taken;
+    taken.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        taken.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!taken.back().valid()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace zorabo

@@ -35,4 +35,7 @@ class Descriptor {
     int fd_ = -1;
 };
 
+// Whether `count` more descriptors can be opened now: the process's table has room for them.
+[[nodiscard]] bool descriptorsFree(int count);
+
 }  // namespace zorabo

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "errors/runtime_error.h"
 #include "platform/descriptor.h"
+#include "platform/file_owner.h"
 
 namespace zorabo {
 
@@ -59,8 +61,11 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 }
 
 // A settings file that is a symbolic link is replaced where the link points, so the link
-// stays.
-[[nodiscard]] std::string replacedPath(int folder, const std::string& name) {
+// stays. A link the kernel would not follow for the user (another user's, in a folder
+// anyone may write to) is not followed here either: the path stops at it and `untrusted`
+// names its owner.
+[[nodiscard]] std::string replacedPath(int folder, const std::string& name,
+                                       std::optional<uid_t>* untrusted = nullptr) {
     constexpr int kLinkLimit = 40;
     std::filesystem::path path(name);
     struct stat status {};
@@ -68,6 +73,12 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
          i < kLinkLimit && ::fstatat(folder, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
          S_ISLNK(status.st_mode);
          ++i) {
+        if (const std::optional<uid_t> owner = untrustedLinkOwner(folder, path.string())) {
+            if (untrusted != nullptr) {
+                *untrusted = owner;
+            }
+            break;
+        }
         std::array<char, 4096> target{};
         const ssize_t length = ::readlinkat(folder, path.c_str(), target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
@@ -169,7 +180,37 @@ void syncFolderOf(int folder, const std::string& name) {
            ::fsync(fd) == 0;
 }
 
+// The descriptors a save opens (the file, its temporary file, the folder to flush), held
+// from start-up on: a process whose descriptor table has filled meanwhile still saves.
+constexpr std::size_t kSaveDescriptors = 3;
+std::array<Descriptor, kSaveDescriptors> reserved;
+
+void reserveDescriptors() {
+    for (Descriptor& each : reserved) {
+        if (!each.valid()) {
+            each.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        }
+    }
+}
+
+// Hands the reserved descriptors to the save for its lifetime, and takes them back after.
+class ReservedForTheSave {
+  public:
+    ReservedForTheSave() {
+        for (Descriptor& each : reserved) {
+            each.reset();
+        }
+    }
+    ~ReservedForTheSave() { reserveDescriptors(); }
+    ReservedForTheSave(const ReservedForTheSave&) = delete;
+    ReservedForTheSave& operator=(const ReservedForTheSave&) = delete;
+};
+
 }  // namespace
+
+void keepDescriptorsForSaving() {
+    reserveDescriptors();
+}
 
 std::optional<Settings> readSettingsFile(std::string_view fileName, int folder) {
     const std::string name(fileName);
@@ -205,8 +246,13 @@ std::optional<Settings> readSettingsFile(std::string_view fileName, int folder) 
 }
 
 void writeSettingsFile(std::string_view fileName, const Settings& settings, int folder) {
+    const ReservedForTheSave descriptors;
     const std::string line = formatSettingsLine(settings);
-    const std::string name = replacedPath(folder, std::string(fileName));
+    std::optional<uid_t> untrusted;
+    const std::string name = replacedPath(folder, std::string(fileName), &untrusted);
+    if (untrusted) {
+        failAccess(name, "written", untrustedLinkText(*untrusted));
+    }
 
     // A file that is there must be one the user may write, as the plain rewrite of it would
     // need; it is opened now so that it can be rewritten in place if need be.

@@ -58,7 +58,14 @@ inline constexpr std::size_t kSettingsReadLimit = 4096;
 // file the user may write. Where the folder takes no temporary file, the disk has no room
 // for it, or another process keeps the temporary file locked for more than two seconds, a
 // writable file is rewritten in place and flushed. On failure the old file stays as it
-// was, no temporary file is left and the error is a runtime error.
+// was, no temporary file is left and the error is a runtime error. A symbolic link the
+// kernel would not follow for the user (another user's link in a folder anyone may write
+// to) is not followed: nothing is written, and the error names the link and its owner.
 void writeSettingsFile(std::string_view fileName, const Settings& settings, int folder = AT_FDCWD);
+
+// Holds, from now on, the few descriptors a save needs, so that a process whose descriptor
+// table fills up meanwhile (a flood of connections, a low limit) still saves. Each save uses
+// them and holds them again after.
+void keepDescriptorsForSaving();
 
 }  // namespace zorabo

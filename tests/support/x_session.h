@@ -20,6 +20,8 @@ class SessionBus {
     SessionBus(const std::vector<std::string>& environment, const std::string& errorFile,
                Activation activation = Activation::MachineServices);
     [[nodiscard]] const std::string& address() const { return address_; }
+    // Its daemon, to be stopped (SIGSTOP) and let go on (SIGCONT).
+    [[nodiscard]] const ChildProcess& daemon() const { return *daemon_; }
 
   private:
     std::unique_ptr<ScratchFolder> configFolder_;

@@ -282,6 +282,54 @@ TEST_F(SettingsFile, ReplacingKeepsTheFilesPermissionsAndItsLink) {
     EXPECT_EQ(names(), (std::vector<std::string>{"QX.INI", "kept.ini"}));
 }
 
+// Another user's link is followed only where the kernel's rule for links in shared folders
+// would follow it; where it would not, nothing is written through it.
+TEST_F(SettingsFile, AnotherUsersLinkIsFollowedOnlyWhereTheKernelWould) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a link to another user";
+    }
+    struct Case {
+        const char* folder;
+        mode_t mode;
+        uid_t owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"sticky, anyone may write to it", 01777, 0, false},
+        {"sticky, anyone may write to it, and the link's owner's", 01777, kNobody, true},
+        {"anyone may write to it, not sticky", 0777, 0, true},
+        {"sticky, only its owner may write to it", 01755, 0, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.folder);
+        put("notes.txt", kOldLine);
+        fs::remove(path("QX.INI"));
+        fs::create_symlink(path("notes.txt"), path("QX.INI"));
+        ASSERT_EQ(::lchown(path("QX.INI").c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(folder_.path().c_str(), each.owner, 0), 0);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), each.mode), 0);
+        std::string outcome = "saved";
+        try {
+            writeSettingsFile(path("QX.INI"), kSaved);
+        } catch (const RuntimeError& error) {
+            outcome = error.what();
+        }
+        if (each.followed) {
+            EXPECT_EQ(outcome, "saved");
+            EXPECT_EQ(contentOf("notes.txt"), kSavedLine);
+        } else {
+            EXPECT_EQ(outcome, path("QX.INI") +
+                                   ": cannot be written: a symbolic link of nobody's in a "
+                                   "folder anyone may write to, not followed");
+            EXPECT_EQ(contentOf("notes.txt"), kOldLine);
+        }
+        EXPECT_TRUE(fs::is_symlink(path("QX.INI")));
+        EXPECT_EQ(names(), (std::vector<std::string>{"QX.INI", "notes.txt"}));
+    }
+    ASSERT_EQ(::chown(folder_.path().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0700), 0);
+}
+
 TEST_F(SettingsFile, ATemporaryFileLeftByACutOffSaveIsTakenOverAndClearedAtStartUp) {
     put("QX.INI.tmp", std::string(100, 'x'));
     chmod("QX.INI.tmp", 0600);
