@@ -32,23 +32,40 @@ target_compile_definitions(sound_backend_test PRIVATE
 add_test(NAME sound_backends_without_server
     COMMAND sound_backend_test --gtest_filter=SoundBackendContract/*:EventSoundBackendTest.*)
 set_tests_properties(sound_backends_without_server PROPERTIES LABELS "unit;sound")
+# The few tests that hold the server to a latency (cue_latency.h) run one at a time; every
+# other sound test proves what it does by order, count and the recording's own clock.
+set(latency_lock RESOURCE_LOCK sound_latency)
 set(on_a_server_filter --gtest_filter=SoundBackendContract/Event.*:EventSoundBackendRecorded.*)
-add_test(NAME sound_backends_on_pulseaudio
-    COMMAND sound_backend_test --null-sink ${on_a_server_filter})
-add_test(NAME sound_backends_on_pipewire
-    COMMAND sound_backend_test --pipewire ${on_a_server_filter})
+set(latency_filter --gtest_filter=EventSoundBackendLatency.*)
+set(backend_tests sound_backends_without_server)
+foreach(server pulseaudio pipewire)
+    set(option --null-sink)
+    if(server STREQUAL pipewire)
+        set(option --pipewire)
+    endif()
+    add_test(NAME sound_backends_on_${server}
+        COMMAND sound_backend_test ${option} ${on_a_server_filter})
+    add_test(NAME sound_backend_latency_on_${server}
+        COMMAND sound_backend_test ${option} ${latency_filter})
+    set_tests_properties(sound_backend_latency_on_${server} PROPERTIES ${latency_lock})
+    list(APPEND backend_tests sound_backends_on_${server} sound_backend_latency_on_${server})
+endforeach()
 # A sound server of its own beside the test: two processors' worth in a parallel run.
-set_tests_properties(sound_backends_on_pulseaudio sound_backends_on_pipewire PROPERTIES
-    LABELS sound PROCESSORS 2)
-set_tests_properties(sound_backends_without_server sound_backends_on_pulseaudio
-    sound_backends_on_pipewire PROPERTIES TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
+set_tests_properties(${backend_tests} PROPERTIES TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
+list(REMOVE_ITEM backend_tests sound_backends_without_server)
+set_tests_properties(${backend_tests} PROPERTIES LABELS sound PROCESSORS 2)
 
 add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp
     ${sound_dir}/program_descriptors_test.cpp)
 target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest_main)
 target_compile_definitions(program_sound_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
-# The whole timer on an X server of its own, with a sound server: two processors' worth.
+# The whole timer on an X server of its own, with a sound server: two processors' worth. The
+# cues on time, held to the latency, one at a time.
+set(program_sound_properties
+    ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)
 gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
-    PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)
-
+    TEST_FILTER -*CuesOnTime.* PROPERTIES ${program_sound_properties})
+gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
+    TEST_FILTER *CuesOnTime.* TEST_LIST program_sound_on_time
+    PROPERTIES ${program_sound_properties} ${latency_lock})

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "end_to_end.h"
+#include "ui/main_form.h"
 
 namespace zorabo::support {
 namespace {
@@ -75,6 +77,100 @@ INSTANTIATE_TEST_SUITE_P(Factors, OnAScaledScreen,
                                          Scale{"QtScaleFactor2", "QT_SCALE_FACTOR=2", 2},
                                          Scale{"XftDpi192", nullptr, 2}),
                          [](const testing::TestParamInfo<Scale>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Two screens side by side, each of its own scale, and the window moved from the left one to
+// the right one.
+struct ScreenMove {
+    const char* name;
+    double from;
+    double to;
+};
+
+void PrintTo(const ScreenMove& move, std::ostream* out) {
+    *out << move.name;
+}
+
+// The box of the pixels of exactly that colour, in the image's pixels.
+QRect boxOfColour(const QImage& image, QRgb colour) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+std::string describe(const QRect& box) {
+    return "(" + std::to_string(box.left()) + ", " + std::to_string(box.top()) + ") to (" +
+           std::to_string(box.right()) + ", " + std::to_string(box.bottom()) + ")";
+}
+
+// The window keeps the size in the screen's pixels it had on the first screen (Qt on X11),
+// so the test looks at where the controls are drawn, not at how large the window is.
+class MovedToAScreenOfAnotherScale : public EndToEndTest<testing::TestWithParam<ScreenMove>> {};
+
+TEST_P(MovedToAScreenOfAnotherScale, TheFormIsDrawnAtTheScaleOfTheScreenItIsOn) {
+    const ScreenMove& move = GetParam();
+    for (const auto& [name, geometry] : {std::pair{"LEFT", "640/170x1024/270+0+0"},
+                                         std::pair{"RIGHT", "640/170x1024/270+640+0"}}) {
+        const Output set = x->tool({"xrandr", "--setmonitor", name, geometry, "none"});
+        ASSERT_EQ(set.exitCode, 0) << set.text;
+    }
+    const std::string factors = "QT_SCREEN_SCALE_FACTORS=LEFT=" + std::to_string(move.from) +
+                                ";RIGHT=" + std::to_string(move.to) +
+                                ";screen=" + std::to_string(move.from);
+    std::vector<std::string> environment = noSound.environment();
+    environment.push_back(factors);
+    timer = std::make_unique<TimerUnderTest>(*x, "100,50,12,14,1,0,\"00:00\"\r\n", environment);
+    // Below 1 the focus frame is too thin to be seen: the window is awaited instead.
+    ASSERT_TRUE(timer->start());
+    ASSERT_TRUE(timer->waitUntilActive());
+    // The two yellow read-outs, from the top-left corner of the elapsed time's to the
+    // bottom-right one of the page's, each in a black border of one pixel.
+    const ControlRow* first = nullptr;
+    const ControlRow* last = nullptr;
+    for (const ControlRow& row : mainForm().controls) {
+        first = row.name == "TEXT1" ? &row : first;
+        last = row.name == "TEXT2" ? &row : last;
+    }
+    ASSERT_TRUE(first != nullptr && last != nullptr);
+    const QRgb yellow = qRgb(last->background.red, last->background.green, last->background.blue);
+    QRect yellowBox;  // as last seen
+    const auto readOutsAt = [&](double scale) {
+        const QImage client = timer->screenshot();
+        yellowBox = boxOfColour(client, yellow);
+        const QRect expected =
+            QRect(QPoint(first->left + 1, first->top + 1),
+                  QPoint(last->left + last->width - 2, last->top + last->height - 2));
+        const auto near = [](int at, double expectedAt) { return std::abs(at - expectedAt) <= 2; };
+        // Its far corner only where the window's size leaves room for it.
+        const bool farCornerShown = (expected.right() + 1) * scale < client.width() &&
+                                    (expected.bottom() + 1) * scale < client.height();
+        return near(yellowBox.left(), expected.left() * scale) &&
+               near(yellowBox.top(), expected.top() * scale) &&
+               (!farCornerShown || (near(yellowBox.right(), (expected.right() + 1) * scale) &&
+                                    near(yellowBox.bottom(), (expected.bottom() + 1) * scale)));
+    };
+    ASSERT_TRUE(eventually([&] { return readOutsAt(move.from); }, milliseconds(5000)))
+        << "not drawn at the scale of the first screen: read-outs at " << describe(yellowBox);
+    const Output moved = x->tool({"xdotool", "windowmove", timer->windowId(), "700", "100"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.text;
+    const bool drawn = eventually([&] { return readOutsAt(move.to); }, milliseconds(5000));
+    ASSERT_NO_FATAL_FAILURE(saveScreenshot(std::string("moved-screen-") + move.name + ".png"));
+    EXPECT_TRUE(drawn) << "not drawn at the scale of the screen it was moved to: read-outs at "
+                       << describe(yellowBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovedToAScreenOfAnotherScale,
+                         testing::Values(ScreenMove{"From1To0_5", 1, 0.5},
+                                         ScreenMove{"From0_5To2", 0.5, 2},
+                                         ScreenMove{"From0_5To1", 0.5, 1}),
+                         [](const testing::TestParamInfo<ScreenMove>& info) {
                              return std::string(info.param.name);
                          });
 

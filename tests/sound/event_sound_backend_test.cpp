@@ -9,16 +9,22 @@
 #include <unistd.h>
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "cue_latency.h"
 #include "envelope.h"
 #include "scratch_folder.h"
 #include "server_of_the_run.h"
@@ -147,8 +153,10 @@ TEST_F(EventSoundBackendTest, WithoutAServerASoundPlaysForItsLength) {
     ding.reset();
 }
 
-// Plays the committed cues into the null sink of the test's own sound server and records it.
-// The recorder runs for the whole suite; each test measures the part recorded while it ran.
+// Plays the committed cues, and a long quiet tone of the test's own, into the null sink of the
+// test's own sound server and records it. The recorder runs for the whole suite; each test
+// measures the part recorded while it ran, by the recording's own clock: where it stood when
+// the test asked for something, and what was heard from there on.
 class EventSoundBackendRecorded : public ::testing::Test {
   protected:
     static constexpr int kRate = SinkRecording::kRate;
@@ -157,8 +165,13 @@ class EventSoundBackendRecorded : public ::testing::Test {
         if (serverOfTheRun() != nullptr && serverOfTheRun()->sink()) {
             recording = std::make_unique<SinkRecording>(*serverOfTheRun());
         }
+        toneFolder = std::make_unique<ScratchFolder>("zorabo-tone");
+        writeTone(*toneFolder / "TONE.WAV");
     }
-    static void TearDownTestSuite() { recording.reset(); }
+    static void TearDownTestSuite() {
+        recording.reset();
+        toneFolder.reset();
+    }
 
     void SetUp() override {
         if (!recording) {
@@ -168,14 +181,28 @@ class EventSoundBackendRecorded : public ::testing::Test {
             << "the recorder does not record";
         ding = backend.open("DING.WAV");
         chime = backend.open("chime.WAV");
-        ASSERT_TRUE(ding && chime);
+        tone = backend.open("TONE.WAV");
+        ASSERT_TRUE(ding && chime && tone);
         // Each sound is loaded and the output runs once each has been heard; the test
         // starts in the quiet after them.
-        ASSERT_NO_FATAL_FAILURE(playUntilHeard(*ding));
-        ASSERT_NO_FATAL_FAILURE(playUntilHeard(*chime));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return quietFor(kQuietMs); }, kBound))
-            << "the sounds do not end";
+        for (Sound* sound : {ding.get(), chime.get(), tone.get()}) {
+            ASSERT_NO_FATAL_FAILURE(playUntilHeard(*sound));
+        }
+        ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
         start = recording->position();
+    }
+
+    // A steady tone of kToneMs at kToneDb: quiet, so that a cue played over it is heard
+    // above it, and long, so that whatever a test asks while it plays reaches the server
+    // long before its end, however busy the machine.
+    static void writeTone(const std::filesystem::path& file) {
+        std::vector<std::int16_t> samples(std::size_t{kToneMs} * kRate / 1000);
+        const double amplitude = 32768 * std::pow(10, kToneDb / 20) * std::sqrt(2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>(
+                std::lround(amplitude * std::sin(2 * std::numbers::pi * 440 * double(i) / kRate)));
+        }
+        writeWave(file, samples, kRate);
     }
 
     // Plays the sound until it is heard, then stops it, or leaves it playing.
@@ -190,6 +217,19 @@ class EventSoundBackendRecorded : public ::testing::Test {
         }
     }
 
+    // Plays the sound and waits until it has sounded for `ms` in the recording.
+    void playFor(Sound& sound, int ms) {
+        const std::size_t from = recording->position();
+        sound.playFromStart();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<Burst> found = bursts(recording->since(from), kRate);
+                return !found.empty() && found.back().endMs - found.front().startMs >= ms;
+            },
+            kBound))
+            << "a sound is never heard for " << ms << " ms";
+    }
+
     // Nothing has sounded in the last `ms` of the recording.
     [[nodiscard]] bool quietFor(int ms) const {
         const std::size_t now = recording->position();
@@ -197,21 +237,29 @@ class EventSoundBackendRecorded : public ::testing::Test {
         return now > window && bursts(recording->since(now - window), kRate).empty();
     }
 
-    // Lets Qt run for about `ms`; how long it ran, in ms.
-    static int run(int ms) {
-        const auto begin = std::chrono::steady_clock::now();
-        QTest::qWait(ms);
-        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - begin)
-                                    .count());
+    // Waits until whatever sounds has ended: the recording has been quiet for a while.
+    void waitUntilQuiet() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return quietFor(kQuietMs); }, kBound))
+            << "the sounds do not end";
     }
 
-    // Waits until the recording has gone on `ms` beyond now: whatever was asked to sound
-    // until now has been recorded by then.
-    void recordOn(int ms) {
-        const int until = nowMs() + ms;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nowMs() >= until; }, kBound))
-            << "the recorder stopped";
+    // Plays the sound and waits until it has been heard and has ended.
+    void playToItsEnd(Sound& sound) {
+        ASSERT_NO_FATAL_FAILURE(playUntilHeard(sound, false));
+        ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
+    }
+
+    // Plays the tone and stops it once it has sounded a while, then plays it again and closes
+    // it so: where the recording stood at the stop and at the close.
+    void stopThenCloseTheTone(int& stoppedAt, int& closedAt) {
+        ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
+        stoppedAt = nowMs();
+        tone->stop();
+        ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
+        ASSERT_NO_FATAL_FAILURE(playFor(*tone, 300));
+        closedAt = nowMs();
+        tone.reset();
+        ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
     }
 
     // Where the recording stands, in ms since the test's start.
@@ -221,104 +269,108 @@ class EventSoundBackendRecorded : public ::testing::Test {
     [[nodiscard]] std::vector<Burst> heard() {
         ding.reset();
         chime.reset();
+        tone.reset();
         return bursts(recording->since(start), kRate);
+    }
+
+    // The loudest 10 ms of the recording from `fromMs` to `toMs` since the test's start.
+    [[nodiscard]] double loudestBetween(int fromMs, int toMs) const {
+        const std::vector<std::int16_t> recorded = recording->since(start);
+        const auto first = std::min(recorded.size(), std::size_t(fromMs) * kRate / 1000);
+        const auto last = std::min(recorded.size(), std::size_t(toMs) * kRate / 1000);
+        const std::vector<double> levels =
+            windowLevels(std::span(recorded).subspan(first, last - first), kRate);
+        return levels.empty() ? -120 : *std::max_element(levels.begin(), levels.end());
     }
 
     static constexpr int kQuietMs = 300;
     static constexpr int kBound = 20000;
+    static constexpr int kToneMs = 3000;
+    static constexpr double kToneDb = -36;
 
     static inline std::unique_ptr<SinkRecording> recording;
+    static inline std::unique_ptr<ScratchFolder> toneFolder;
     std::size_t start = 0;
-    EventSoundBackend backend{{ZORABO_ASSETS_DIR}};
+    EventSoundBackend backend{{ZORABO_ASSETS_DIR, toneFolder->path()}};
     std::unique_ptr<Sound> ding;
     std::unique_ptr<Sound> chime;
+    std::unique_ptr<Sound> tone;
 };
 
-// The server starts a sound a little after it was asked to play.
-constexpr int kLatencyMs = 200;
 // The cues as heard (above -50 dB of full scale), by their own files.
 constexpr int kDingMs = 330;
 constexpr int kChimeMs = 840;
-constexpr int kToleranceMs = 80;
+// A sound's length as heard, by the recording's clock: a window of 10 ms either way where
+// it crosses the threshold, and what the server rounds to its periods.
+constexpr int kLengthToleranceMs = 80;
 // The recorder's position follows the sink to within this.
 constexpr int kRecorderLagMs = 30;
 
 TEST_F(EventSoundBackendRecorded, EachCueSoundsOnceForItsLength) {
     const int dingAt = nowMs();
-    ding->playFromStart();
-    recordOn(kLatencyMs + kDingMs + 300);
+    ASSERT_NO_FATAL_FAILURE(playToItsEnd(*ding));
     const int chimeAt = nowMs();
-    chime->playFromStart();
-    recordOn(kLatencyMs + kChimeMs + 200);
+    ASSERT_NO_FATAL_FAILURE(playToItsEnd(*chime));
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
     SCOPED_TRACE("asked at " + std::to_string(dingAt) + " and " + std::to_string(chimeAt) +
                  " ms, heard " + describe(found));
     EXPECT_GE(found[0].startMs, dingAt - kRecorderLagMs);
-    EXPECT_LT(found[0].startMs, dingAt + kLatencyMs);
-    EXPECT_NEAR(found[0].lengthMs(), kDingMs, kToleranceMs);
+    EXPECT_NEAR(found[0].lengthMs(), kDingMs, kLengthToleranceMs);
     EXPECT_GE(found[1].startMs, chimeAt - kRecorderLagMs);
-    EXPECT_LT(found[1].startMs, chimeAt + kLatencyMs);
-    EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs);
+    EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kLengthToleranceMs);
 }
 
+// Restarted a second into it: cut off there and played whole again, neither played on nor
+// played twice over.
 TEST_F(EventSoundBackendRecorded, PlayFromStartRestartsAPlayingSound) {
-    chime->playFromStart();
-    run(400);
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 1000));
     const int restartAt = nowMs();
-    chime->playFromStart();
-    recordOn(kLatencyMs + kChimeMs + 200);
+    tone->playFromStart();
+    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
 
-    // Cut off and from the start again: the whole cue after the restart, which may take the
-    // latency, by the recording's own clock (the first cue's latency may have been longer).
     // The server may leave a short gap between the two (PipeWire, under load).
     const auto found = heard();
     ASSERT_TRUE(found.size() == 1 || found.size() == 2) << describe(found);
     SCOPED_TRACE("restarted at " + std::to_string(restartAt) + " ms, heard " + describe(found));
-    EXPECT_LT(found.front().startMs, restartAt);
-    EXPECT_GE(found.back().endMs, restartAt + kChimeMs - kToleranceMs);
-    EXPECT_LE(found.back().endMs,
-              restartAt + kRecorderLagMs + kLatencyMs + kChimeMs + kToleranceMs);
+    EXPECT_GE(found.back().endMs, restartAt + kToneMs - kLengthToleranceMs)
+        << "not the whole sound after the restart";
+    EXPECT_LT(found.back().endMs - found.front().startMs, 2 * kToneMs - kLengthToleranceMs)
+        << "the first was not cut off";
     if (found.size() == 2) {
-        EXPECT_LT(found[1].startMs - found[0].endMs, kLatencyMs);
-        EXPECT_NEAR(found[1].lengthMs(), kChimeMs, kToleranceMs);
+        EXPECT_NEAR(found[1].lengthMs(), kToneMs, kLengthToleranceMs);
     }
 }
 
+// The page cue played while the tone plays sounds over it; the tone goes on to its end.
 TEST_F(EventSoundBackendRecorded, TheTwoSoundsOverlap) {
-    chime->playFromStart();
-    ASSERT_LT(run(100) + kDingMs, kChimeMs) << "the page cue started too late to overlap";
+    ASSERT_NO_FATAL_FAILURE(playFor(*tone, 200));
+    const int dingAt = nowMs();
     ding->playFromStart();
-    recordOn(kLatencyMs + kChimeMs + 200);
+    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());
 
     const auto found = heard();
     ASSERT_EQ(found.size(), 1u) << describe(found);
-    EXPECT_NEAR(found[0].lengthMs(), kChimeMs, kToleranceMs) << describe(found);
+    EXPECT_NEAR(found[0].lengthMs(), kToneMs, kLengthToleranceMs) << describe(found);
+    EXPECT_GT(loudestBetween(dingAt, found[0].endMs), kToneDb + 12)
+        << "the page cue was not heard over the tone";
 }
 
+// Each falls silent after it was stopped or closed, long before its own end.
 TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
-    chime->playFromStart();
-    run(300);
-    const int stoppedAt = nowMs();
-    chime->stop();
-    run(600);
-    chime->playFromStart();
-    run(200);
-    const int closedAt = nowMs();
-    chime.reset();
-    recordOn(kLatencyMs + kChimeMs);
+    int stoppedAt = 0;
+    int closedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(stopThenCloseTheTone(stoppedAt, closedAt));
 
-    // Each falls silent where it was stopped or closed, by the recording's clock, which may
-    // take the latency: long before its own end.
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
     SCOPED_TRACE("stopped at " + std::to_string(stoppedAt) + " ms, closed at " +
                  std::to_string(closedAt) + " ms, heard " + describe(found));
     EXPECT_GE(found[0].endMs, stoppedAt - kRecorderLagMs);
-    EXPECT_LE(found[0].endMs, stoppedAt + kLatencyMs);
+    EXPECT_LT(found[0].lengthMs(), kToneMs - kLengthToleranceMs);
     EXPECT_GE(found[1].endMs, closedAt - kRecorderLagMs);
-    EXPECT_LE(found[1].endMs, closedAt + kLatencyMs);
+    EXPECT_LT(found[1].lengthMs(), kToneMs - kLengthToleranceMs);
 }
 
 // Another client of the server has samples in its cache under the name that the backend once
@@ -335,13 +387,12 @@ TEST_F(EventSoundBackendRecorded, AnotherClientsSamplesAreNotHeardWithTheCues) {
                                CA_PROP_MEDIA_FILENAME, chimeFile.c_str(), nullptr),
               CA_SUCCESS);
     for (int i = 0; i < 2; ++i) {
-        ding->playFromStart();
-        recordOn(kLatencyMs + kChimeMs + 300);
+        ASSERT_NO_FATAL_FAILURE(playToItsEnd(*ding));
     }
     const auto found = heard();
     ASSERT_EQ(found.size(), 2u) << describe(found);
     for (const Burst& cue : found) {
-        EXPECT_NEAR(cue.lengthMs(), kDingMs, kToleranceMs) << describe(found);
+        EXPECT_NEAR(cue.lengthMs(), kDingMs, kLengthToleranceMs) << describe(found);
     }
 }
 
@@ -393,9 +444,30 @@ TEST_F(EventSoundBackendRecorded, TheServerOutlivesAClientThatEndsWhileItsCuePla
         ASSERT_TRUE(cue);
         ASSERT_NO_FATAL_FAILURE(playUntilHeard(*cue, false));
     }
-    recordOn(kChimeMs + 300);  // the cues that were cut off are wound down by now
+    ASSERT_NO_FATAL_FAILURE(waitUntilQuiet());  // the cues that were cut off are wound down
     ASSERT_TRUE(serverOfTheRun()->answers()) << "the sound server died";
     ASSERT_NO_FATAL_FAILURE(playUntilHeard(*ding));
+}
+
+// How soon the server acts on what it is asked: a cue heard, a cue stopped or closed silent.
+// They run one at a time (ctest's resource lock).
+class EventSoundBackendLatency : public EventSoundBackendRecorded {};
+
+TEST_F(EventSoundBackendLatency, PlayStopAndCloseActWithinTheLatency) {
+    const int dingAt = nowMs();
+    ASSERT_NO_FATAL_FAILURE(playToItsEnd(*ding));
+    int stoppedAt = 0;
+    int closedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(stopThenCloseTheTone(stoppedAt, closedAt));
+
+    const auto found = heard();
+    ASSERT_EQ(found.size(), 3u) << describe(found);
+    SCOPED_TRACE("asked at " + std::to_string(dingAt) + " ms, stopped at " +
+                 std::to_string(stoppedAt) + " ms, closed at " + std::to_string(closedAt) +
+                 " ms, heard " + describe(found));
+    EXPECT_LT(found[0].startMs, dingAt + kLatencyMs);
+    EXPECT_LE(found[1].endMs, stoppedAt + kLatencyMs);
+    EXPECT_LE(found[2].endMs, closedAt + kLatencyMs);
 }
 
 }  // namespace

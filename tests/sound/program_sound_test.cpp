@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "cue_latency.h"
 #include "envelope.h"
 #include "sink_recording.h"
 #include "sound_server.h"
@@ -89,9 +90,11 @@ std::vector<Cue> cuesOfRun(int endPage) {
 constexpr int kLongestPageCueMs = 600;
 // The end cue has sounded to its end this long after the run reached its end page.
 constexpr int kEndCueOverMs = 1500;
-// How far from its page turn a cue may start: from START for the first cue (measured where the
-// recording stood when the key went up), from the first cue for the later ones.
-constexpr int kToleranceMs = 150;
+// A cue heard this near its page turn is that page turn's: a quarter of the second a page
+// lasts in these runs, so it can be no neighbouring page turn's, nor one that fell due half a
+// page earlier. Measured from START for the first cue (when the key went up), from the first
+// cue for the later ones. The tests of CuesOnTime hold the cues to the latency instead.
+constexpr int kSamePageTurnMs = 250;
 // A sound heard this early in a recording began before the recording did.
 constexpr int kRecorderStartMs = 50;
 
@@ -214,9 +217,10 @@ class TimerWithSound {
     std::size_t startAt = 0;
 };
 
-// The cues heard are the ones expected, each at its page turn: the first measured from
-// START, the others from the first.
-void expectCuesAtTheirPageTurns(const std::vector<Cue>& heard, const std::vector<Cue>& expected) {
+// The cues heard are the ones expected, in their order, each within `toleranceMs` of its page
+// turn: the first measured from START, the others from the first.
+void expectCuesAtTheirPageTurns(const std::vector<Cue>& heard, const std::vector<Cue>& expected,
+                                int toleranceMs = kSamePageTurnMs) {
     ASSERT_EQ(heard.size(), expected.size());
     for (std::size_t i = 0; i < heard.size(); ++i) {
         EXPECT_EQ(heard[i].kind, expected[i].kind) << i;
@@ -224,10 +228,9 @@ void expectCuesAtTheirPageTurns(const std::vector<Cue>& heard, const std::vector
     if (heard.empty()) {
         return;
     }
-    EXPECT_NEAR(heard[0].atMs, expected[0].atMs, kToleranceMs);
+    EXPECT_NEAR(heard[0].atMs, expected[0].atMs, toleranceMs);
     for (std::size_t i = 1; i < heard.size(); ++i) {
-        EXPECT_NEAR(heard[i].atMs - heard[0].atMs, expected[i].atMs - expected[0].atMs,
-                    kToleranceMs)
+        EXPECT_NEAR(heard[i].atMs - heard[0].atMs, expected[i].atMs - expected[0].atMs, toleranceMs)
             << i;
     }
 }
@@ -344,28 +347,6 @@ TEST_P(LongReadings, CuesSoundOnceAServerStartsAfterTheTimer) {
     ASSERT_NO_FATAL_FAILURE(expectCuesOnceTheServerIsUp(run));
 }
 
-// The server stops dead for five seconds while cues fall due: every tick stays on time, so
-// the run reaches its end page when it would have anyway, and the cues after go on.
-TEST_P(LongReadings, AStalledServerHoldsUpNoTick) {
-    constexpr int kEndPage = 14;
-    ASSERT_TRUE(run.record()) << "the recorder does not record";
-    ASSERT_NO_FATAL_FAILURE(run.start(kEndPage, true));
-    ASSERT_TRUE(run.waitForCues(run.startAt, 1, 15s)) << "no cue before the server stalled";
-    run.sound->freeze();
-    std::this_thread::sleep_for(5s);
-    run.sound->thaw();
-    ASSERT_TRUE(run.waitForEndPage(30s)) << "the run did not reach its end page";
-    const auto endedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - run.startedAt);
-    // The end page is seen through screenshots, taken a few each second.
-    constexpr int kSeenWithinMs = 250;
-    EXPECT_NEAR(endedAfter.count(), (kEndPage + 1) * 1000, kToleranceMs + kSeenWithinMs);
-    ASSERT_NO_FATAL_FAILURE(run.quitAfterEndPage(kEndPage, true));
-    const std::vector<Cue> heard = run.cuesSince(run.startAt);
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.back().kind, 'C') << "the end cue did not sound after the stall";
-}
-
 // The server stops dead for five seconds in which two page cues fall due, three times, and
 // each time goes on half a second before the next page cue: the two that fell due are seconds
 // old by then and are not heard, and the next one sounds at its page turn.
@@ -409,11 +390,49 @@ TEST_P(LongReadings, NoCueThatFellDueInAStallIsHeardWhenTheServerGoesOn) {
         const std::vector<Cue> heard = run.cuesSince(stalledAt);
         ASSERT_FALSE(heard.empty()) << "stall " << stall << ": no cue after it";
         EXPECT_EQ(heard.size(), 1u) << "stall " << stall << ": a cue that fell due in it sounded";
-        EXPECT_NEAR(heard.back().atMs, dueMs, kToleranceMs) << "stall " << stall;
+        EXPECT_NEAR(heard.back().atMs, dueMs, kSamePageTurnMs) << "stall " << stall;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LongReadings, kServers,
+                         [](const auto& info) { return nameOf(info.param); });
+
+// The cues held to the latency: each one heard within it of its page turn, and no tick held
+// up by a stalled server. They run one at a time (see cue_latency.h).
+class CuesOnTime : public LongReadings {};
+
+TEST_P(CuesOnTime, EachCueSoundsWithinTheLatencyOfItsPageTurn) {
+    ASSERT_TRUE(run.record()) << "the recorder does not record";
+    ASSERT_NO_FATAL_FAILURE(run.start(kEndPage, true));
+    ASSERT_TRUE(run.waitForEndPage(std::chrono::milliseconds(kEndOfRunMs) + 15s))
+        << "the run did not reach its end page";
+    ASSERT_NO_FATAL_FAILURE(run.quitAfterEndPage(kEndPage, true));
+    expectCuesAtTheirPageTurns(run.cuesSince(run.startAt), kEveryCue, kLatencyMs);
+}
+
+// The server stops dead for five seconds while cues fall due: every tick stays on time, so
+// the run reaches its end page when it would have anyway, and the cues after go on.
+TEST_P(CuesOnTime, AStalledServerHoldsUpNoTick) {
+    constexpr int kEndPage = 14;
+    ASSERT_TRUE(run.record()) << "the recorder does not record";
+    ASSERT_NO_FATAL_FAILURE(run.start(kEndPage, true));
+    ASSERT_TRUE(run.waitForCues(run.startAt, 1, 15s)) << "no cue before the server stalled";
+    run.sound->freeze();
+    std::this_thread::sleep_for(5s);
+    run.sound->thaw();
+    ASSERT_TRUE(run.waitForEndPage(30s)) << "the run did not reach its end page";
+    const auto endedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - run.startedAt);
+    // The end page is seen through screenshots, taken a few each second.
+    constexpr int kSeenWithinMs = 250;
+    EXPECT_NEAR(endedAfter.count(), (kEndPage + 1) * 1000, kLatencyMs + kSeenWithinMs);
+    ASSERT_NO_FATAL_FAILURE(run.quitAfterEndPage(kEndPage, true));
+    const std::vector<Cue> heard = run.cuesSince(run.startAt);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().kind, 'C') << "the end cue did not sound after the stall";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CuesOnTime, kServers,
                          [](const auto& info) { return nameOf(info.param); });
 
 // With no sound server at all the timer runs as it does with one.

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 
 namespace zorabo {
 
@@ -62,12 +64,57 @@ bool painterDrawsBelowOne() {
     return draws;
 }
 
+// Follows the window from screen to screen: the view is over it exactly while its screen's
+// ratio is below 1 and the painter cannot draw there. Left as it was at load, the view of a
+// window moved to a screen of 1 or more would scale it a second time, and a window moved
+// from such a screen to one below 1 would have none.
+class ScaleFollower : public QObject {
+  public:
+    explicit ScaleFollower(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+        follow(window.devicePixelRatioF());
+        watchScreens();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WinIdChange) {
+            watchScreens();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    // The window's screen is known once it has a window of the window system's.
+    void watchScreens() {
+        QWindow* handle = window_.windowHandle();
+        if (handle == nullptr || handle == watched_) {
+            return;
+        }
+        watched_ = handle;
+        connect(handle, &QWindow::screenChanged, this,
+                [this] { follow(window_.devicePixelRatioF()); });
+    }
+
+    void follow(qreal ratio) {
+        const bool needed = ratio < 1 && !painterDrawsBelowOne();
+        if (needed && view_ == nullptr) {
+            view_ = new ScaledDownView(window_);
+            view_->show();
+        } else if (!needed && view_ != nullptr) {
+            delete view_;
+        }
+    }
+
+    QWidget& window_;
+    QPointer<QWindow> watched_;
+    QPointer<ScaledDownView> view_;
+};
+
 }  // namespace
 
 void drawControlsAtAnyScale(QWidget& window) {
-    if (window.devicePixelRatioF() < 1 && !painterDrawsBelowOne()) {
-        new ScaledDownView(window);
-    }
+    new ScaleFollower(window);
 }
 
 }  // namespace zorabo

@@ -12,7 +12,8 @@ namespace zorabo {
 // window is on such a screen and Qt's painter is such, one view over the whole of it draws
 // the controls, scaled down, in their stead; it takes no input, which goes on to the
 // controls beneath it. At 1 and above, and with a painter that draws below 1, nothing
-// changes. Called once the window's controls exist.
+// changes. The window is followed to each screen it goes to. Called once the window's
+// controls exist.
 void drawControlsAtAnyScale(QWidget& window);
 
 }  // namespace zorabo
