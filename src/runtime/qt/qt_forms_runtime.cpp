@@ -43,6 +43,10 @@ constexpr auto kClickAfterActivationMs = std::chrono::milliseconds(100);
 constexpr int kActivationWaitMs = 2000;
 // What the desktop may show for the inhibit of idle sleep that a running timer holds.
 constexpr const char* kRunningReason = "読書の経過時間を計っています";
+// The notification's default action, which brings the window back.
+constexpr const char* kShowWindowLabel = "ウィンドウを表示";
+// The size the notification services draw an application's icon at.
+constexpr int kNotificationIconSize = 48;
 
 }  // namespace
 
@@ -55,7 +59,8 @@ QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
       jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
       minutes_(clock, [this] { tickWallClock(); }),
       notice_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
-              QString::fromLatin1(kIconName),
+              {QString::fromLatin1(kIconName), stopwatchImage(kNotificationIconSize),
+               QString::fromUtf8(kShowWindowLabel)},
               [this](const QString& activationToken) {
                   if (!closed()) {
                       bringToFront(activationToken);
