@@ -24,6 +24,7 @@
 #include "runtime/qt/screen_units.h"
 #include "runtime/widgets/below_one_scale.h"
 #include "runtime/widgets/control_widgets.h"
+#include "runtime/widgets/entry_field_accessible.h"
 #include "runtime/widgets/form_label.h"
 #include "runtime/widgets/qt_text.h"
 #include "runtime/widgets/stopwatch_icon.h"
@@ -143,7 +144,11 @@ void QtFormsRuntime::showText(int index, const Cp932& text) {
     } else if (auto* caption = qobject_cast<QLabel*>(&target)) {
         caption->setText(shown);
     } else if (auto* field = qobject_cast<QLineEdit*>(&target)) {
+        const bool changed = field->text() != shown;
         field->setText(shown);
+        if (changed && !field->hasFocus() && field->isActiveWindow()) {
+            announceNewText(*field);
+        }
     } else {
         qobject_cast<QAbstractButton*>(&target)->setText(shown);
     }
