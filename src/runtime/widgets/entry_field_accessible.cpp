@@ -138,8 +138,10 @@ void installEntryFieldAccessibility() {
 
 void announceNewText(QLineEdit& field) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(&field,
-                                       field.accessibleName() + QLatin1Char(' ') + field.text());
+    // The name a reader knows the field by: its caption's, where the form gives it none.
+    const QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&field);
+    const QString name = interface != nullptr ? interface->text(QAccessible::Name) : QString();
+    QAccessibleAnnouncementEvent event(&field, name + QLatin1Char(' ') + field.text());
     QAccessible::updateAccessibility(&event);
 #else
     (void)field;
