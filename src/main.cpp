@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDBusConnection>
 #include <filesystem>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "desktop/runtime_folder.h"
 #include "desktop/window_system.h"
 #include "runtime/qt/application_setup.h"
+#include "runtime/qt/desktop_services.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "ui/main_form.h"
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::current_path();
     zorabo::EventSoundBackend sound({folder, programFolder / ZORABO_DATA_FROM_BINARY});
     zorabo::QtFormsRuntime runtime(sound);
+    runtime.useDesktop(zorabo::sessionServices(
+        QDBusConnection::sessionBus(),
+        [&runtime](const QString& token) { runtime.notificationTaken(token); }));
     const zorabo::DesktopEnds ends(runtime);
     folderLock->whenAsked([&runtime](const QString& token, zorabo::FolderTimerLock::Answer answer) {
         runtime.bringToFront(token, std::move(answer));

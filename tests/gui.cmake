@@ -19,6 +19,7 @@ add_executable(qt_runtime_test
     gui/form_label_test.cpp
     gui/key_bursts_test.cpp
     gui/key_state_test.cpp
+    gui/qt_messages_test.cpp
     gui/runtime_events_test.cpp
     gui/runtime_loop_test.cpp
     gui/screen_units_test.cpp

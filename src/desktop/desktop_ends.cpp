@@ -26,7 +26,6 @@ constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 std::atomic<int> signalPipe{-1};
 EndableProgram* watchedProgram = nullptr;
 bool onX = false;
-QtMessageHandler qtMessages = nullptr;
 // Handlers that have started and not yet returned, on any thread: the pipe is closed only
 // when none of them can still write to its number.
 std::atomic<int> handlersRunning{0};
@@ -53,10 +52,7 @@ extern "C" void onEndSignal(int /*signal*/) {
 // it otherwise.)
 constexpr QStringView kConnectionBroke = u"The X11 connection broke";
 
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (qtMessages != nullptr) {
-        qtMessages(type, context, text);
-    }
+void onQtMessage(QtMsgType type, const QString& text) {
     if (type == QtWarningMsg && watchedProgram != nullptr && text.startsWith(kConnectionBroke) &&
         QThread::currentThread() == QCoreApplication::instance()->thread()) {
         std::exchange(watchedProgram, nullptr)->endWithoutDisplay();
@@ -94,7 +90,7 @@ DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
     watchedProgram = &program_;
     if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
         onX = true;
-        qtMessages = qInstallMessageHandler(onQtMessage);
+        messages_.emplace(onQtMessage);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 }
@@ -102,9 +98,8 @@ DesktopEnds::DesktopEnds(EndableProgram& program) : program_(program) {
 DesktopEnds::~DesktopEnds() {
     if (onX) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
-        qInstallMessageHandler(qtMessages);
+        messages_.reset();
         onX = false;
-        qtMessages = nullptr;
     }
     watchedProgram = nullptr;
     // The program is ending: an end signal that comes from now to the exit (a burst's last,

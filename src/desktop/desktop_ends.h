@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <csignal>
 #include <memory>
+#include <optional>
+
+#include "desktop/qt_messages.h"
 
 namespace zorabo {
 
@@ -60,6 +63,7 @@ class DesktopEnds : public QObject, public QAbstractNativeEventFilter {
     EndableProgram& program_;
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> signals_;
+    std::optional<QtMessageWatch> messages_;  // on X: the warning of a broken connection
     struct sigaction replacedPipe_ = {};
 };
 

@@ -6,9 +6,9 @@
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QVariantMap>
-#include <cstdio>
 
 #include "desktop/bus_call.h"
+#include "desktop/log_categories.h"
 
 namespace zorabo {
 
@@ -126,8 +126,8 @@ void DesktopNotice::notificationClosed(uint id) {
 
 void DesktopNotice::failed(const QDBusError& error) {
     if (!std::exchange(reported_, true)) {
-        std::fprintf(stderr, "zorabo: the desktop shows no notification (%s)\n",
-                     qPrintable(error.message()));
+        qCInfo(zoraboDesktop, "the desktop shows no notification (%s)",
+               qUtf8Printable(error.message()));
     }
 }
 

@@ -10,19 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "desktop/qt_messages.h"
+
 namespace zorabo {
 
 namespace {
-QtMessageHandler passedOn = nullptr;
-
-void dropRuntimeFolderWarnings(QtMsgType type, const QMessageLogContext& context,
-                               const QString& message) {
-    const bool aboutTheRuntimeFolder = message.startsWith(QLatin1String("QStandardPaths: ")) &&
-                                       (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
-                                        message.contains(QLatin1String("runtime directory")));
-    if (!aboutTheRuntimeFolder) {
-        passedOn(type, context, message);
-    }
+bool aboutTheRuntimeFolder(QtMsgType /*type*/, const QString& message) {
+    return message.startsWith(QLatin1String("QStandardPaths: ")) &&
+           (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+            message.contains(QLatin1String("runtime directory")));
 }
 }  // namespace
 
@@ -47,9 +43,7 @@ std::optional<sockaddr_un> localSocketAddress(const std::string& path) {
 }
 
 void quietRuntimeFolderWarnings() {
-    if (passedOn == nullptr) {
-        passedOn = qInstallMessageHandler(dropRuntimeFolderWarnings);
-    }
+    dropQtMessages(aboutTheRuntimeFolder);
 }
 
 }  // namespace zorabo

@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QVariantMap>
-#include <cstdio>
 #include <utility>
 
 #include "desktop/bus_call.h"
+#include "desktop/log_categories.h"
 
 namespace zorabo {
 
@@ -96,8 +96,8 @@ void SleepInhibit::letGo(const Held& held) {
 
 void SleepInhibit::failed(const QDBusError& error) {
     if (!std::exchange(reported_, true)) {
-        std::fprintf(stderr, "zorabo: the desktop was not asked to stay awake during runs (%s)\n",
-                     qPrintable(error.message()));
+        qCInfo(zoraboDesktop, "the desktop was not asked to stay awake during runs (%s)",
+               qUtf8Printable(error.message()));
     }
 }
 

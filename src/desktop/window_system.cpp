@@ -3,7 +3,6 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "desktop/runtime_folder.h"
+#include "platform/descriptor.h"
 
 namespace zorabo {
 
@@ -40,14 +40,9 @@ bool socketAnswers(const std::string& path) {
     if (!address) {
         return false;
     }
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) {
-        return false;
-    }
-    const bool answers =
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
-    ::close(socket);
-    return answers;
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return socket.valid() && ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address),
+                                       sizeof *address) == 0;
 }
 
 Display xDisplay() {

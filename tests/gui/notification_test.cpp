@@ -24,6 +24,7 @@ using ::testing::ElementsAre;
 using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 // How many of the image's pixels are near the colour, in each channel.
@@ -258,19 +259,32 @@ TEST_F(EndNotificationUnderXfwm4, TheDefaultActionBringsTheTimerToTheReadersWork
 }
 
 // The test's X session reaches no session bus, as a desktop without one.
-using NoNotificationService = EndToEndTest<>;
+class NoNotificationService : public EndToEndTest<> {
+  protected:
+    // Two runs to the end page, the second from the end page itself, and Ctrl+Q.
+    void runTwiceAndQuit(const std::vector<std::string>& environment = {}) {
+        launch("100,50,1,3,1,0,\"00:00\"\r\n", environment);
+        runToTheEndPage();
+        // A second run, from the end page: it ends at its first page turn.
+        EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
+        runToTheEndPage();
+        timer->press("ctrl+q");
+        expectEnded(0);
+        EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
+    }
+};
 
 TEST_F(NoNotificationService, TheRunsEndAsEverAndTheProgramSaysSoOnce) {
-    launch("100,50,1,3,1,0,\"00:00\"\r\n");
-    runToTheEndPage();
-    // A second run, from the end page: it ends at its first page turn.
-    EXPECT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON1"); }, milliseconds(5000)));
-    runToTheEndPage();
-    timer->press("ctrl+q");
-    expectEnded(0);
-    EXPECT_THAT(timer->settingsFile().value_or(""), savedWith("100,50,4,3,1,0"));
-    expectSaidOnce(timer->errorOutput(), "notification");
-    expectSaidOnce(timer->errorOutput(), "stay awake");
+    runTwiceAndQuit();
+    expectSaidOnce(timer->errorOutput(), "zorabo: the desktop shows no notification (");
+    expectSaidOnce(timer->errorOutput(),
+                   "zorabo: the desktop was not asked to stay awake during runs (");
+}
+
+TEST_F(NoNotificationService, TheProgramsLoggingRulesSilenceWhatItSaysOfTheMissingServices) {
+    runTwiceAndQuit({"QT_LOGGING_RULES=zorabo.*=false"});
+    EXPECT_THAT(timer->errorOutput(), Not(HasSubstr("notification")));
+    EXPECT_THAT(timer->errorOutput(), Not(HasSubstr("stay awake")));
 }
 
 }  // namespace

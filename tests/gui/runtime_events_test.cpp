@@ -5,7 +5,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <chrono>
+#include <memory>
 
+#include "desktop/qt_messages.h"
 #include "forms/virtual_keys.h"
 #include "qt_runtime_test.h"
 #include "runtime/widgets/form_label.h"
@@ -145,6 +147,54 @@ TEST_F(QtRuntimeOnManualClock, TheTimeOfDayIsTheClocksAndFollowsItsSteps) {
     EXPECT_EQ(runtime.timeOfDay(), Cp932("00:00:00"));
     clock.setTimeOfDay(8h);  // the system clock set back
     EXPECT_EQ(runtime.timeOfDay(), Cp932("08:00:00"));
+}
+
+// Built without any of the desktop's services, the window runs its timer control, and a
+// notification asked for shows nothing.
+TEST(QtRuntimeWithoutDesktop, TheTimerTicksAndANotificationIsLeftOut) {
+    NoSound sound;
+    QtFormsRuntime runtime(sound);
+    int ticks = 0;
+    runtime.load(mainForm(), {{"TIMER1_TIMER", [&ticks] { ++ticks; }}});
+    runtime.showForm();
+    runtime.setTimer(runtime.find("TIMER1"), kTrue);
+    runtime.notify(Cp932("Zorabo"));
+    runtime.withdrawNotification();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ticks == 0 && std::chrono::steady_clock::now() < deadline) {
+        runtime.processMessages();
+        while (runtime.eventsWaiting()) {
+            runtime.deliverEvent();
+        }
+    }
+    runtime.setTimer(runtime.find("TIMER1"), kFalse);
+    EXPECT_EQ(ticks, 1);
+}
+
+// The inhibit given only while the timer control is on, as when the desktop's services come
+// after the window: it is asked for at once (here on a bus where nothing answers, so that
+// asking is heard as the line saying it was not granted).
+bool inhibitRefused = false;
+
+void hearRefusal(QtMsgType /*type*/, const QString& message) {
+    inhibitRefused |= message.contains(QLatin1String("stay awake"));
+}
+
+TEST(QtRuntimeWithoutDesktop, AnInhibitGivenWhileTheTimerIsOnIsAskedForAtOnce) {
+    NoSound sound;
+    QtFormsRuntime runtime(sound);
+    runtime.load(mainForm(), {});
+    runtime.showForm();
+    runtime.setTimer(runtime.find("TIMER1"), kTrue);
+    const QtMessageWatch watch(hearRefusal);
+    inhibitRefused = false;
+    runtime.useDesktop({.awake = std::make_unique<SleepInhibit>(QtFace::noBus(), QString())});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!inhibitRefused && std::chrono::steady_clock::now() < deadline) {
+        runtime.processMessages();
+    }
+    runtime.setTimer(runtime.find("TIMER1"), kFalse);
+    EXPECT_TRUE(inhibitRefused);
 }
 
 }  // namespace

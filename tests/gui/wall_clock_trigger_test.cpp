@@ -103,6 +103,22 @@ TEST_F(WallClockOnQt, AClockSetForwardsOrBackwardsShowsAtOnceAndTimesTheNextMinu
     }
 }
 
+// The watch of time jumps given only once the clock displays run, as when the desktop's
+// services come after the window: the time of day may have jumped before, and is taken anew.
+TEST_F(WallClockOnQt, TimeJumpsGivenLateAreWatchedFromThenAndTheTimeIsTakenAnew) {
+    clock.setTimeOfDay(hours(10) + seconds(5));
+    displays = std::make_unique<ClockDisplays>(runtime);
+    clock.setTimeOfDay(hours(10) + minutes(42) + seconds(5));
+    auto later = std::make_unique<ManualTimeJumps>();
+    ManualTimeJumps& jumps = *later;
+    runtime.useDesktop({.jumps = std::move(later)});
+    face.jumps = &jumps;
+    EXPECT_TRUE(clockShowsWithinASecond("１０：４２"));
+    clock.setTimeOfDay(hours(9) + minutes(15) + seconds(5));
+    jumps.jump();
+    EXPECT_TRUE(clockShowsWithinASecond("０９：１５"));
+}
+
 TEST_F(WallClockOnQt, WhileATimerTicksTheMinuteChangesWithTheTick) {
     clock.setTimeOfDay(hours(10) + milliseconds(59500));
     displays = std::make_unique<ClockDisplays>(runtime);
@@ -190,7 +206,8 @@ class TimeZoneChange : public TimeZoneSetting, public testing::WithParamInterfac
 
 TEST_P(TimeZoneChange, TheDisplaysFollowANewTimeZoneWithinASecond) {
     NoSound sound;
-    QtFormsRuntime runtime(sound, systemClock(), std::make_unique<SystemTimeJumps>(localTime_));
+    QtFormsRuntime runtime(sound);
+    runtime.useDesktop({.jumps = std::make_unique<SystemTimeJumps>(localTime_)});
     runtime.load(mainForm(), {});
     ClockDisplays displays(runtime);
     ASSERT_TRUE(withinASecond(runtime, [&] { return displays.clock() == clockNow(); }));

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "runtime/core/screen_fit.h"
+#include "runtime/qt/desktop_services.h"
 #include "runtime/qt/qt_forms_runtime.h"
 #include "runtime/widgets/qt_text.h"
 #include "shifted_clock.h"
@@ -29,11 +30,12 @@ class NoSound : public SoundBackend {
 };
 
 // The Qt runtime on the offscreen platform and the user's actions on its window, made
-// with real mouse and key events. Its notifications go to a bus address where nothing
-// listens, as on a desktop without a session bus.
+// with real mouse and key events. It has the program's desktop services, but on a bus
+// address where nothing listens, as on a desktop without a session bus, and time jumps
+// that the test makes.
 struct QtFace {
-    QtFace() : runtime(sound, shifted, watchedJumps(), noBus()) {}
-    explicit QtFace(const Clock& clock) : runtime(sound, clock, watchedJumps(), noBus()) {}
+    QtFace() : runtime(sound, shifted) { useDesktop(); }
+    explicit QtFace(const Clock& clock) : runtime(sound, clock) { useDesktop(); }
 
     void show() {
         runtime.showForm();
@@ -110,10 +112,13 @@ struct QtFace {
                                              QStringLiteral("zorabo-no-bus"));
     }
 
-    std::unique_ptr<TimeJumps> watchedJumps() {
-        auto owned = std::make_unique<ManualTimeJumps>();
-        jumps = owned.get();
-        return owned;
+    void useDesktop() {
+        DesktopServices services = sessionServices(
+            noBus(), [this](const QString& token) { runtime.notificationTaken(token); });
+        auto watched = std::make_unique<ManualTimeJumps>();
+        jumps = watched.get();
+        services.jumps = std::move(watched);
+        runtime.useDesktop(std::move(services));
     }
 
     NoSound sound;

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/qt/qt_forms_runtime.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRegion>
-#include <QScreen>
-#include <QSignalBlocker>
 #include <QTime>
 #include <algorithm>
 #include <chrono>
@@ -19,15 +12,11 @@
 
 #include "desktop/bring_to_front.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/screen_fit.h"
 #include "runtime/qt/application_setup.h"
 #include "runtime/qt/screen_units.h"
 #include "runtime/widgets/below_one_scale.h"
 #include "runtime/widgets/control_widgets.h"
-#include "runtime/widgets/entry_field_accessible.h"
-#include "runtime/widgets/form_label.h"
 #include "runtime/widgets/qt_text.h"
-#include "runtime/widgets/stopwatch_icon.h"
 
 namespace zorabo {
 
@@ -42,35 +31,14 @@ constexpr int kMessageWaitMs = 4;
 constexpr auto kClickAfterActivationMs = std::chrono::milliseconds(100);
 // How long showing the form waits for the window system to activate it.
 constexpr int kActivationWaitMs = 2000;
-// What the desktop may show for the inhibit of idle sleep that a running timer holds.
-constexpr const char* kRunningReason = "読書の経過時間を計っています";
-// The notification's default action, which brings the window back.
-constexpr const char* kShowWindowLabel = "ウィンドウを表示";
-// The size the notification services draw an application's icon at.
-constexpr int kNotificationIconSize = 48;
-
 }  // namespace
 
-QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
-                               std::unique_ptr<TimeJumps> jumps,
-                               std::optional<QDBusConnection> desktopBus)
+QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock)
     : RuntimeCore(sound),
       clock_(clock),
       keys_(clock),
-      jumps_(jumps ? std::move(jumps) : std::make_unique<SystemTimeJumps>()),
-      minutes_(clock, [this] { tickWallClock(); }),
-      notice_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
-              {QString::fromLatin1(kIconName), stopwatchImage(kNotificationIconSize),
-               QString::fromUtf8(kShowWindowLabel)},
-              [this](const QString& activationToken) {
-                  if (!closed()) {
-                      bringToFront(activationToken);
-                  }
-              }),
-      awake_(desktopBus ? *desktopBus : QDBusConnection::sessionBus(),
-             QString::fromUtf8(kRunningReason)) {
+      minutes_(clock, [this] { tickWallClock(); }) {
     QCoreApplication::instance()->installEventFilter(&keys_);
-    jumps_->watch([this] { minutes_.timeJumped(); });
     // Only wakes the event processing of wait() and processMessages().
     wake_.setTimerType(Qt::PreciseTimer);
     wake_.setSingleShot(true);
@@ -79,6 +47,29 @@ QtFormsRuntime::QtFormsRuntime(SoundBackend& sound, const Clock& clock,
 QtFormsRuntime::~QtFormsRuntime() {
     markEnding();
     form_.reset();
+}
+
+void QtFormsRuntime::useDesktop(DesktopServices services) {
+    if (services.notice) {
+        desktop_.notice = std::move(services.notice);
+    }
+    if (services.awake) {
+        desktop_.awake = std::move(services.awake);
+        if (ticking()) {
+            desktop_.awake->hold(portalWindow());
+        }
+    }
+    if (services.jumps) {
+        desktop_.jumps = std::move(services.jumps);
+        desktop_.jumps->watch([this] { minutes_.timeJumped(); });
+        minutes_.timeJumped();
+    }
+}
+
+void QtFormsRuntime::notificationTaken(const QString& activationToken) {
+    if (!closed()) {
+        bringToFront(activationToken);
+    }
 }
 
 void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures) {
@@ -94,12 +85,12 @@ void QtFormsRuntime::load(const FormDescription& form, ProcedureTable procedures
         .focusIn = [this, formName] { raise(formName, "SETFOCUS"); },
         .closing = [this] { userClosed(); },
     };
-    outerSize_ = QSize(form.outerWidth, form.outerHeight);
     form_ = std::make_unique<FormWindow>(
         std::move(hooks), QSize(form.outerWidth - kFrameWidth, form.outerHeight - kFrameHeight));
     form_->setWindowTitle(utf8ToQString(form.caption));
     form_->setPalette(formPalette(form.background));
     form_->move(form.left, form.top);
+    placement_.emplace(*form_, QSize(form.outerWidth, form.outerHeight));
     loadControls(form, std::move(procedures));
 
     widgets_.assign(1, form_.get());
@@ -135,40 +126,11 @@ QWidget& QtFormsRuntime::widgetAt(int index) const {
 }
 
 void QtFormsRuntime::showText(int index, const Cp932& text) {
-    const QString shown = toQString(text);
-    QWidget& target = widgetAt(index);
-    if (index == kFormIndex) {
-        target.setWindowTitle(shown);
-    } else if (auto* label = dynamic_cast<FormLabel*>(&target)) {
-        label->showText(shown);
-    } else if (auto* caption = qobject_cast<QLabel*>(&target)) {
-        caption->setText(shown);
-    } else if (auto* field = qobject_cast<QLineEdit*>(&target)) {
-        const bool changed = field->text() != shown;
-        field->setText(shown);
-        if (changed && !field->hasFocus() && field->isActiveWindow()) {
-            announceNewText(*field);
-        }
-    } else {
-        qobject_cast<QAbstractButton*>(&target)->setText(shown);
-    }
+    showControlText(widgetAt(index), toQString(text));
 }
 
 Cp932 QtFormsRuntime::shownText(int index) const {
-    QWidget& source = widgetAt(index);
-    if (index == kFormIndex) {
-        return fromQString(source.windowTitle());
-    }
-    if (auto* label = dynamic_cast<FormLabel*>(&source)) {
-        return fromQString(label->text());
-    }
-    if (auto* caption = qobject_cast<QLabel*>(&source)) {
-        return fromQString(caption->text());
-    }
-    if (auto* field = qobject_cast<QLineEdit*>(&source)) {
-        return fromQString(field->text());
-    }
-    return fromQString(qobject_cast<QAbstractButton*>(&source)->text());
+    return fromQString(controlText(widgetAt(index)));
 }
 
 void QtFormsRuntime::showEnabled(int index, bool enabled) {
@@ -180,26 +142,11 @@ bool QtFormsRuntime::shownEnabled(int index) const {
 }
 
 void QtFormsRuntime::showValue(int index, Integer value) {
-    auto* box = qobject_cast<QCheckBox*>(&widgetAt(index));
-    const QSignalBlocker programsOwnChange(box);
-    if (value == 2) {
-        box->setCheckState(Qt::PartiallyChecked);
-    } else {
-        box->setTristate(false);
-        box->setChecked(value == 1);
-    }
+    showCheckMark(widgetAt(index), value);
 }
 
 Integer QtFormsRuntime::shownValue(int index) const {
-    switch (qobject_cast<QCheckBox*>(&widgetAt(index))->checkState()) {
-        case Qt::Unchecked:
-            return 0;
-        case Qt::Checked:
-            return 1;
-        case Qt::PartiallyChecked:
-            return 2;
-    }
-    return 0;
+    return checkMark(widgetAt(index));
 }
 
 void QtFormsRuntime::focusOn(int index) {
@@ -229,63 +176,15 @@ bool QtFormsRuntime::keyDown(int virtualKey) const {
 }
 
 void QtFormsRuntime::moveForm(int left, int top) {
-    const std::vector<ScreenArea> screens = screenAreas();
-    const QPoint asked(left, top);
-    const QPoint wanted = toLogicalPixels(asked, screens);
-    const QPoint placed = fittedOnTheScreens(wanted);
-    form_->move(placed);
-    placement_ =
-        Placement{asked, placed == wanted ? asked : toScreenPixels(placed, screens), placed};
-}
-
-QPoint QtFormsRuntime::fittedOnTheScreens(QPoint wanted) const {
-    const bool framed = form_->frameGeometry() != form_->geometry();
-    const QSize outer = framed ? form_->frameGeometry().size() : outerSize_;
-    QRegion desktop;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        desktop += screen->availableGeometry();
-    }
-    if (QRegion(QRect(wanted, outer)).subtracted(desktop).isEmpty()) {
-        return wanted;
-    }
-    // Not all of it on the screens: the nearest place where one screen shows all of it.
-    std::optional<Position> nearest;
-    long long nearestDistance = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        const Position fitted = fitOnScreen({wanted.x(), wanted.y()}, outer.width(), outer.height(),
-                                            {area.x(), area.y(), area.width(), area.height()});
-        const long long dx = fitted.left - wanted.x();
-        const long long dy = fitted.top - wanted.y();
-        const long long distance = dx * dx + dy * dy;
-        if (!nearest || distance < nearestDistance) {
-            nearest = fitted;
-            nearestDistance = distance;
-        }
-    }
-    return QPoint(nearest->left, nearest->top);
-}
-
-QPoint QtFormsRuntime::formPosition() const {
-    // Under Wayland a program can neither place its window nor learn where it is: the
-    // position it was given is the only one it knows.
-    if (placement_ && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
-        return placement_->asked;
-    }
-    // Where the window still is where it was put, the position it was given in screen
-    // pixels, which a scaled screen cannot always hit exactly.
-    if (placement_ && form_->pos() == placement_->logical) {
-        return placement_->screenPixels;
-    }
-    return frameInScreenPixels(*form_, screenAreas());
+    placement_->moveTo(QPoint(left, top));
 }
 
 int QtFormsRuntime::formLeft() const {
-    return formPosition().x();
+    return placement_->position().x();
 }
 
 int QtFormsRuntime::formTop() const {
-    return formPosition().y();
+    return placement_->position().y();
 }
 
 void QtFormsRuntime::showForm() {
@@ -301,20 +200,19 @@ void QtFormsRuntime::showForm() {
         wake_.stop();
         throwIfEnding();
     }
-    // Qt on X (6.4, and still 6.8) puts the client area, not the frame, where the form was
-    // asked to be when the scale factor is below 1: once framed, the form is placed there
-    // once more.
-    if (placement_) {
-        placeFrame(*form_, placement_->screenPixels, placement_->logical, screenAreas());
-    }
+    placement_->placeFrameAgain();
 }
 
 void QtFormsRuntime::notify(const Cp932& body) {
-    notice_.show(form_->windowTitle(), toQString(body));
+    if (desktop_.notice) {
+        desktop_.notice->show(form_->windowTitle(), toQString(body));
+    }
 }
 
 void QtFormsRuntime::withdrawNotification() {
-    notice_.withdraw();
+    if (desktop_.notice) {
+        desktop_.notice->withdraw();
+    }
 }
 
 void QtFormsRuntime::switchTimer(int index, bool on) {
@@ -324,14 +222,20 @@ void QtFormsRuntime::switchTimer(int index, bool on) {
     } else {
         timer.switchOff();
     }
-    const bool ticking = std::any_of(timers_.begin(), timers_.end(),
-                                     [](const auto& entry) { return entry.second->on(); });
-    minutes_.setTimersTicking(ticking);
-    if (ticking) {
-        awake_.hold(portalWindow());
-    } else {
-        awake_.release();
+    minutes_.setTimersTicking(ticking());
+    if (!desktop_.awake) {
+        return;
     }
+    if (ticking()) {
+        desktop_.awake->hold(portalWindow());
+    } else {
+        desktop_.awake->release();
+    }
+}
+
+bool QtFormsRuntime::ticking() const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [](const auto& entry) { return entry.second->on(); });
 }
 
 QString QtFormsRuntime::portalWindow() const {
@@ -460,7 +364,9 @@ void QtFormsRuntime::stopTimers() {
         timer->switchOff();
     }
     minutes_.setTimersTicking(false);
-    awake_.release();
+    if (desktop_.awake) {
+        desktop_.awake->release();
+    }
 }
 
 void QtFormsRuntime::presentErrorReport(const std::string& report) {

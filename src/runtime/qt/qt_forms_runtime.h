@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDBusConnection>
-#include <QPoint>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -14,29 +12,32 @@
 
 #include "desktop/bring_to_front.h"
 #include "desktop/desktop_ends.h"
-#include "desktop/desktop_notice.h"
-#include "desktop/sleep_inhibit.h"
 #include "desktop/system_clock.h"
-#include "desktop/time_jumps.h"
 #include "runtime/core/runtime_core.h"
+#include "runtime/qt/desktop_services.h"
 #include "runtime/qt/form_timer.h"
 #include "runtime/qt/form_window.h"
 #include "runtime/qt/key_state.h"
 #include "runtime/qt/minute_trigger.h"
+#include "runtime/qt/screen_units.h"
 
 namespace zorabo {
 
 // The forms runtime on Qt Widgets: the form as a real window. Needs a QApplication.
 class QtFormsRuntime : public RuntimeCore, public EndableProgram {
   public:
-    // Every time the runtime reads comes from `clock`, which must outlive it; `jumps` tells
-    // when its time of day jumped (the machine's own when none is given). The desktop's
-    // services (notifications, the inhibit of idle sleep) are looked for on `desktopBus`,
-    // the session bus when none is given.
-    explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock(),
-                            std::unique_ptr<TimeJumps> jumps = nullptr,
-                            std::optional<QDBusConnection> desktopBus = std::nullopt);
+    // Every time the runtime reads comes from `clock`, which must outlive it. It has none
+    // of the desktop's services until it is given them.
+    explicit QtFormsRuntime(SoundBackend& sound, const Clock& clock = systemClock());
     ~QtFormsRuntime() override;
+
+    // Uses, from now on, those of `services` that are given, in place of those it had. Until
+    // it has a notice no notification is shown; an inhibit given while a timer control is on
+    // is held at once; time jumps are watched from when they are given, and the time of day
+    // is taken as jumped then.
+    void useDesktop(DesktopServices services);
+    // The user took the notification: as bringToFront, unless the form is closed.
+    void notificationTaken(const QString& activationToken);
 
     void load(const FormDescription& form, ProcedureTable procedures) override;
     [[nodiscard]] WindowHandle focusWindow() const override;
@@ -87,8 +88,7 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
 
     [[nodiscard]] QWidget& widgetAt(int index) const;
     [[nodiscard]] bool active() const;
-    [[nodiscard]] QPoint fittedOnTheScreens(QPoint wanted) const;
-    [[nodiscard]] QPoint formPosition() const;
+    [[nodiscard]] bool ticking() const;  // a timer control is on
     [[nodiscard]] bool somethingToDo() const;
     [[nodiscard]] QString portalWindow() const;
     void processQtEvents();
@@ -98,21 +98,12 @@ class QtFormsRuntime : public RuntimeCore, public EndableProgram {
     std::unique_ptr<FormWindow> form_;
     std::vector<QWidget*> widgets_;  // by index; owned by the form; null for invisible kinds
     std::map<int, std::unique_ptr<FormTimer>> timers_;
-    std::unique_ptr<TimeJumps> jumps_;
     MinuteTrigger minutes_;
-    DesktopNotice notice_;
-    // Held while a timer control is on: a run is counted while nobody touches the machine.
-    SleepInhibit awake_;
+    // The inhibit is held while a timer control is on: a run is counted while nobody touches
+    // the machine.
+    DesktopServices desktop_;
     QTimer wake_;
-    // Where start-up put the form: the position it asked for and where that lies in screen
-    // pixels, both as saved in the settings file, and in Qt's own pixels.
-    struct Placement {
-        QPoint asked;
-        QPoint screenPixels;
-        QPoint logical;
-    };
-    std::optional<Placement> placement_;
-    QSize outerSize_;  // as described, until the window system has framed the window
+    std::optional<FormPlacement> placement_;  // of the form's window, from load() on
     WindowHandle focusAtLastPoll_;
     Clock::Steady::time_point activatedAt_;
 };

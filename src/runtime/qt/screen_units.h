@@ -3,7 +3,9 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 namespace zorabo {
@@ -23,15 +25,37 @@ struct ScreenArea {
 [[nodiscard]] QPoint toLogicalPixels(QPoint screenPixels, const std::vector<ScreenArea>& screens);
 [[nodiscard]] QPoint toScreenPixels(QPoint logical, const std::vector<ScreenArea>& screens);
 
-// A framed window's frame, in the screen's own pixels: where it is, and putting it at
-// `screenPixels` (which are `logical` in Qt's) where it is not there. Qt takes the frame's
-// corner as the client area's less the frame's reach, each rounded to its own pixels: on a
-// screen scaled below 1 that is a screen pixel off, while each of the two alone is exact
-// there, every screen pixel having one of Qt's of its own. At 1 and above Qt's frame corner
-// is taken as it is.
-[[nodiscard]] QPoint frameInScreenPixels(const QWidget& window,
-                                         const std::vector<ScreenArea>& screens);
-void placeFrame(QWidget& window, QPoint screenPixels, QPoint logical,
-                const std::vector<ScreenArea>& screens);
+// Where the form's window goes and where it is, in the screen's own pixels, as the settings
+// keep them.
+class FormPlacement {
+  public:
+    // `outer` is the size of the window with the frame it was laid out for, taken as its
+    // size until the window system has framed it.
+    FormPlacement(QWidget& window, QSize outer);
+
+    // Puts the window at `asked`, or, where not all of it would be on the screens, at the
+    // nearest place where one screen shows all of it.
+    void moveTo(QPoint asked);
+    // Where the window is: where it was put while it stays there.
+    [[nodiscard]] QPoint position() const;
+    // Once the window system has framed the window, puts the frame where it was asked to be.
+    // Qt on X (6.4, and still 6.8) puts the client area, not the frame, there when the scale
+    // factor is below 1.
+    void placeFrameAgain();
+
+  private:
+    [[nodiscard]] QPoint fittedOnTheScreens(QPoint wanted) const;
+
+    QWidget& window_;
+    QSize outer_;
+    // Where the window was put: the position it was asked for and where that lies in screen
+    // pixels, both as saved in the settings file, and in Qt's own pixels.
+    struct Placed {
+        QPoint asked;
+        QPoint screenPixels;
+        QPoint logical;
+    };
+    std::optional<Placed> placed_;
+};
 
 }  // namespace zorabo

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/widgets/control_widgets.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "runtime/widgets/entry_field.h"
+#include "runtime/widgets/entry_field_accessible.h"
 #include "runtime/widgets/form_fonts.h"
 #include "runtime/widgets/form_label.h"
 #include "runtime/widgets/qt_text.h"
@@ -119,6 +123,63 @@ QWidget* createControlWidget(const ControlRow& row, QWidget& form, RaiseEvent ra
 void captionControl(QWidget& label, QWidget& control) {
     // No caption holds an "&": the buddy adds no shortcut.
     qobject_cast<QLabel*>(&label)->setBuddy(&control);
+}
+
+void showControlText(QWidget& widget, const QString& text) {
+    if (widget.isWindow()) {
+        widget.setWindowTitle(text);
+    } else if (auto* readOut = dynamic_cast<FormLabel*>(&widget)) {
+        readOut->showText(text);
+    } else if (auto* caption = qobject_cast<QLabel*>(&widget)) {
+        caption->setText(text);
+    } else if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
+        const bool changed = field->text() != text;
+        field->setText(text);
+        if (changed && !field->hasFocus() && field->isActiveWindow()) {
+            announceNewText(*field);
+        }
+    } else {
+        qobject_cast<QAbstractButton*>(&widget)->setText(text);
+    }
+}
+
+QString controlText(const QWidget& widget) {
+    if (widget.isWindow()) {
+        return widget.windowTitle();
+    }
+    if (const auto* readOut = dynamic_cast<const FormLabel*>(&widget)) {
+        return readOut->text();
+    }
+    if (const auto* caption = qobject_cast<const QLabel*>(&widget)) {
+        return caption->text();
+    }
+    if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) {
+        return field->text();
+    }
+    return qobject_cast<const QAbstractButton*>(&widget)->text();
+}
+
+void showCheckMark(QWidget& checkBox, Integer mark) {
+    auto* box = qobject_cast<QCheckBox*>(&checkBox);
+    const QSignalBlocker programsOwnChange(box);
+    if (mark == 2) {
+        box->setCheckState(Qt::PartiallyChecked);
+    } else {
+        box->setTristate(false);
+        box->setChecked(mark == 1);
+    }
+}
+
+Integer checkMark(const QWidget& checkBox) {
+    switch (qobject_cast<const QCheckBox*>(&checkBox)->checkState()) {
+        case Qt::Unchecked:
+            return 0;
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+    }
+    return 0;
 }
 
 QPalette formPalette(Rgb background) {

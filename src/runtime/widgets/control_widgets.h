@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/form_description.h"
+#include "text/integer.h"
 
 namespace zorabo {
 
@@ -22,6 +23,15 @@ using RaiseEvent = std::function<void(std::string_view event)>;
 // A label captions a control: a screen reader names an entry field or the check box by it,
 // and relates each to the other (labelled by, label for).
 void captionControl(QWidget& label, QWidget& control);
+
+// What the program shows in a control's widget, and reads back from it: the text of a label,
+// an entry field or a button, or the caption of the form's own window; the mark of the check
+// box (0 clear, 1 checked, 2 grey). Showing raises no event. A field's new text shown while
+// another control has the focus is announced to a screen reader.
+void showControlText(QWidget& widget, const QString& text);
+[[nodiscard]] QString controlText(const QWidget& widget);
+void showCheckMark(QWidget& checkBox, Integer mark);
+[[nodiscard]] Integer checkMark(const QWidget& checkBox);
 
 // The form's own colours: the background behind every control.
 [[nodiscard]] QPalette formPalette(Rgb background);
