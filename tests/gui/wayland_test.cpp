@@ -75,6 +75,18 @@ TEST_F(OnWayland, ASecondStartThatCannotRaiseTheWindowSaysItWasKept) {
                                                     .errorFile = (folder / errors).string()});
     };
     const auto first = start("first-stderr");
+    // Once the first holds the folder, its socket is in the runtime folder.
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.path().extension() == ".socket") {
+                    return true;
+                }
+            }
+            return false;
+        },
+        milliseconds(30000)))
+        << readFile(folder / "first-stderr");
 
     // Until the first has shown its window, a second start finds it not on the screen yet.
     std::string said;
