@@ -26,3 +26,11 @@ target_compile_definitions(zorabo_test_support PRIVATE
     ZORABO_SLEEP_KEEPER="${support_dir}/sleep_keeper.py"
     ZORABO_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/gui-artifacts")
 add_dependencies(zorabo_test_support zorabo)
+# What XFCE's power manager is told of the test's X server's monitor.
+add_library(zorabo_dpms_capable MODULE ${support_dir}/dpms_capable.cpp)
+# It is loaded into a program built without the sanitizers, whose runtimes must come first.
+target_compile_options(zorabo_dpms_capable PRIVATE -fno-sanitize=all)
+target_link_options(zorabo_dpms_capable PRIVATE -fno-sanitize=all)
+target_compile_definitions(zorabo_test_support PRIVATE
+    ZORABO_DPMS_CAPABLE="$<TARGET_FILE:zorabo_dpms_capable>")
+add_dependencies(zorabo_test_support zorabo_dpms_capable)

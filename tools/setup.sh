@@ -8,8 +8,9 @@
 # the package build needs and nothing else: the Build-Depends of debian/control, as Debian's
 # own builders do (apt-get build-dep on the tree).
 # The tests' packages leave the user services that start at every user's login (the links
-# under /etc/systemd/user) as they were: the tests start their sound servers themselves, and
-# a desktop keeps the one sound server it had.
+# under /etc/systemd/user, the autostart entries of /etc/xdg/autostart) as they were: the
+# tests start their sound servers and desktop services themselves, and a desktop keeps the
+# ones it had.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 list_only=false
@@ -87,6 +88,7 @@ if [ "$what" = package ]; then
 fi
 
 user_units() { find /etc/systemd/user -type l 2>/dev/null | sort; }
+autostarts() { find /etc/xdg/autostart -name '*.desktop' 2>/dev/null | sort; }
 for section in $sections; do
     mapfile -t wanted < <(listed "$section" | resolved)
     missing=()
@@ -96,6 +98,7 @@ for section in $sections; do
     done
     [ ${#missing[@]} -gt 0 ] || continue
     units_before=$(user_units)
+    autostarts_before=$(autostarts)
     echo "Installing: ${missing[*]}"
     apt_update
     $sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
@@ -108,4 +111,11 @@ for section in $sections; do
             "$(echo "$added" | xargs -n 1 basename | sort -u | xargs)"
         echo "$added" | xargs $sudo rm -f
     fi
+    # An autostart entry the tests' packages brought is moved aside for good, through a
+    # diversion that the package's upgrades follow.
+    added=$(comm -13 <(echo "$autostarts_before") <(autostarts))
+    for entry in $added; do
+        echo "Leaving the programs every login starts as they were; set aside: $entry"
+        $sudo dpkg-divert --local --rename --divert "$entry.zorabo-test-lab" --add "$entry"
+    done
 done

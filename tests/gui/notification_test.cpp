@@ -278,7 +278,7 @@ TEST_F(NoNotificationService, TheRunsEndAsEverAndTheProgramSaysSoOnce) {
     runTwiceAndQuit();
     expectSaidOnce(timer->errorOutput(), "zorabo: the desktop shows no notification (");
     expectSaidOnce(timer->errorOutput(),
-                   "zorabo: the desktop was not asked to stay awake during runs (");
+                   "zorabo: no service let the machine stay awake during runs (");
 }
 
 TEST_F(NoNotificationService, TheProgramsLoggingRulesSilenceWhatItSaysOfTheMissingServices) {
