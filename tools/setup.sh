@@ -87,8 +87,9 @@ if [ "$what" = package ]; then
     exit 0
 fi
 
-user_units() { find /etc/systemd/user -type l 2>/dev/null | sort; }
-autostarts() { find /etc/xdg/autostart -name '*.desktop' 2>/dev/null | sort; }
+# A folder that is not there (a fresh minimal root has no /etc/xdg/autostart) holds none.
+user_units() { { find /etc/systemd/user -type l 2>/dev/null || true; } | sort; }
+autostarts() { { find /etc/xdg/autostart -name '*.desktop' 2>/dev/null || true; } | sort; }
 for section in $sections; do
     mapfile -t wanted < <(listed "$section" | resolved)
     missing=()
