@@ -23,8 +23,10 @@ add_executable(sound_backend_test
     ${sound_dir}/sound_backend_contract_test.cpp
     ${sound_dir}/event_sound_backend_test.cpp
 )
+# A second client of the sound server beside the backend, through the same library.
+zorabo_pkg_check_modules(CANBERRA IMPORTED_TARGET libcanberra)
 target_link_libraries(sound_backend_test PRIVATE
-    zorabo_desktop zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest)
+    zorabo_desktop zorabo_sim zorabo_sound_probe Qt6::Test GTest::gtest PkgConfig::CANBERRA)
 target_compile_definitions(sound_backend_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 add_test(NAME sound_backends_without_server
@@ -41,10 +43,12 @@ set_tests_properties(sound_backends_on_pulseaudio sound_backends_on_pipewire PRO
 set_tests_properties(sound_backends_without_server sound_backends_on_pulseaudio
     sound_backends_on_pipewire PROPERTIES TIMEOUT 120 ENVIRONMENT "${sound_test_environment}")
 
-add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp)
+add_executable(program_sound_test ${sound_dir}/program_sound_test.cpp
+    ${sound_dir}/program_descriptors_test.cpp)
 target_link_libraries(program_sound_test PRIVATE zorabo_sound_probe GTest::gtest_main)
 target_compile_definitions(program_sound_test PRIVATE
     ZORABO_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 # The whole timer on an X server of its own, with a sound server: two processors' worth.
 gtest_discover_tests(program_sound_test DISCOVERY_TIMEOUT 60 TEST_PREFIX program_sound.
     PROPERTIES ENVIRONMENT "${sound_test_environment}" TIMEOUT 240 LABELS sound PROCESSORS 2)
+

@@ -87,7 +87,7 @@ if [ "$what" = package ]; then
     exit 0
 fi
 
-# A folder that is not there (a fresh minimal root has no /etc/xdg/autostart) holds none.
+# Either folder may be missing on a bare machine: that is none at all.
 user_units() { { find /etc/systemd/user -type l 2>/dev/null || true; } | sort; }
 autostarts() { { find /etc/xdg/autostart -name '*.desktop' 2>/dev/null || true; } | sort; }
 for section in $sections; do

@@ -1,238 +1,71 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/event_sound_backend.h"
 
-#include <canberra.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <functional>
-#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "desktop/sound_server_connection.h"
 #include "platform/wave_info.h"
 
 namespace zorabo {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 // A cue asked for this long ago and not yet sent (the server stalled, or the connection
 // was being made) is dropped: it belongs to a page turn that is over.
-constexpr auto kCueStaleAfter = std::chrono::milliseconds(500);
+constexpr std::int64_t kCueStaleAfterMs = 500;
 // How long the end of the program waits for the sound thread before leaving it behind,
 // stuck on a server that does not answer.
 constexpr auto kThreadEndWait = std::chrono::milliseconds(500);
-// How long the connection stays after a playing sound was cancelled. PipeWire's PulseAudio
-// server (pipewire-pulse 0.3.65, Debian 12) crashes when a client leaves right after it
-// cancelled a sound played from the sample cache, while the server still winds it down.
-constexpr auto kCancelSettles = std::chrono::milliseconds(100);
-
-// A descriptor closed with its owner.
-class FileHandle {
-  public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    [[nodiscard]] int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// A sound as the server knows it: its file, and the name of its samples in the server's cache.
-struct Sample {
-    std::shared_ptr<const FileHandle> file;  // open while the sound is
-    std::string eventId;
-};
-
-bool isStale(SteadyClock::time_point asked) {
-    return SteadyClock::now() - asked >= kCueStaleAfter;
-}
-
-// The number of the request that asks whether the server answers; the sounds' are above it.
-constexpr std::uint32_t kAnswerId = 0;
 
 struct SoundRequest {
     enum class Kind { Cache, Forget, Play, Cancel, End };
 
-    static SoundRequest cache(std::uint32_t id, Sample sample) {
-        return {Kind::Cache, id, std::move(sample)};
-    }
-    static SoundRequest forget(std::uint32_t id) { return {Kind::Forget, id, {}}; }
-    static SoundRequest play(std::uint32_t id) { return {Kind::Play, id, {}}; }
-    static SoundRequest cancel(std::uint32_t id) { return {Kind::Cancel, id, {}}; }
-    static SoundRequest end() { return {Kind::End, 0, {}}; }
-
     Kind kind = Kind::End;
     std::uint32_t id = 0;
-    Sample sample;  // Cache only
-    SteadyClock::time_point asked{};
-};
-
-// The connection to the sound server, made when a sound is opened or played and made anew
-// when the server has gone away since. Each sound's samples are put in the server's cache
-// on every new connection (a server that has come back has an empty cache), so that a cue is
-// played by the samples' name, and carries none of them.
-class ServerConnection {
-  public:
-    explicit ServerConnection(std::string applicationId)
-        : applicationId_(std::move(applicationId)) {}
-    ~ServerConnection() {
-        std::this_thread::sleep_until(lastCancel_ + kCancelSettles);
-        drop();
-    }
-    ServerConnection(const ServerConnection&) = delete;
-    ServerConnection& operator=(const ServerConnection&) = delete;
-
-    void add(std::uint32_t id, Sample sample) {
-        const auto& added = samples_.insert_or_assign(id, std::move(sample)).first->second;
-        if (context_ == nullptr) {
-            static_cast<void>(connect());  // which caches every sound's samples
-        } else {
-            cache(added);
-        }
-    }
-
-    void forget(std::uint32_t id) { samples_.erase(id); }
-
-    // Plays the sound unless the cue is stale by the time the server answers.
-    void play(std::uint32_t id, SteadyClock::time_point asked) {
-        const auto sample = samples_.find(id);
-        if (sample == samples_.end()) {
-            return;
-        }
-        const bool fresh = context_ == nullptr;
-        // A play request sent to a server that has stalled is carried out when it goes on,
-        // however late, and on PulseAudio faster than a cancel can follow it. So the server
-        // is asked first for samples it does not have: its answer plays nothing, and a cue
-        // that is stale by then is not sent.
-        if (!fresh) {
-            ca_context_play(context_, kAnswerId, CA_PROP_EVENT_ID, "zorabo-no-such-sound",
-                            CA_PROP_MEDIA_FILENAME, "/dev/null", CA_PROP_CANBERRA_CACHE_CONTROL,
-                            "volatile", nullptr);
-            if (isStale(asked)) {
-                return;
-            }
-        }
-        int result = attempt(id, sample->second);
-        if (result < 0 && !fresh) {
-            // The server went away since the last request and may be back.
-            drop();
-            result = attempt(id, sample->second);
-        }
-        if (result < 0) {
-            drop();
-        }
-    }
-
-    void cancel(std::uint32_t id) {
-        if (context_ != nullptr) {
-            ca_context_cancel(context_, id);
-            lastCancel_ = SteadyClock::now();
-        }
-    }
-
-  private:
-    int attempt(std::uint32_t id, const Sample& sample) {
-        if (context_ == nullptr && !connect()) {
-            return CA_ERROR_STATE;
-        }
-        cancel(id);  // a restart, when it still plays
-        // The file too, in case the server has lost the samples since: they are put back
-        // from it, and the cue still sounds.
-        const std::string path = pathOf(sample);
-        return ca_context_play(context_, id, CA_PROP_EVENT_ID, sample.eventId.c_str(),
-                               CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
-                               "permanent", nullptr);
-    }
-
-    // Puts a sound's samples in the server's cache, under its name, for as long as the server
-    // runs. A failure leaves the play request to put them there.
-    void cache(const Sample& sample) {
-        const std::string path = pathOf(sample);
-        ca_context_cache(context_, CA_PROP_EVENT_ID, sample.eventId.c_str(), CA_PROP_MEDIA_FILENAME,
-                         path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
-    }
-
-    static std::string pathOf(const Sample& sample) {
-        return "/proc/self/fd/" + std::to_string(sample.file->fd());
-    }
-
-    bool connect() {
-        if (ca_context_create(&context_) != CA_SUCCESS) {
-            context_ = nullptr;
-            return false;
-        }
-        // Only the sound server's protocol: never a sound device of its own that would keep
-        // the cues from a server that starts later.
-        const bool ready =
-            ca_context_set_driver(context_, "pulse") == CA_SUCCESS &&
-            ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Zorabo",
-                                    CA_PROP_APPLICATION_ID, applicationId_.c_str(),
-                                    CA_PROP_APPLICATION_ICON_NAME, applicationId_.c_str(),
-                                    CA_PROP_MEDIA_ROLE, "event", nullptr) == CA_SUCCESS &&
-            ca_context_open(context_) == CA_SUCCESS;
-        if (!ready) {
-            drop();
-            return false;
-        }
-        for (const auto& [id, sample] : samples_) {
-            cache(sample);
-        }
-        return true;
-    }
-
-    void drop() {
-        if (context_ != nullptr) {
-            ca_context_destroy(context_);
-            context_ = nullptr;
-        }
-    }
-
-    std::string applicationId_;
-    ca_context* context_ = nullptr;
-    std::map<std::uint32_t, Sample> samples_;  // the sounds open, by their numbers
-    SteadyClock::time_point lastCancel_{};
+    Sample sample{};              // Cache only
+    std::int64_t deadlineMs = 0;  // Play only: not sent from then on, by the sounds' clock
 };
 
 }  // namespace
 
 // The sound thread and what it is asked to do, oldest first. The thread is started with the
-// first request and shares the queue with its owner, so that it can outlive it.
+// first request and shares the queue with its owner, so that it can outlive it; it reads the
+// owner's clock only while the owner is there.
 class EventSoundPlayer {
   public:
+    explicit EventSoundPlayer(MillisecondClock now) : queue_(std::make_shared<Queue>()) {
+        queue_->now = std::move(now);
+    }
+
     ~EventSoundPlayer() {
         if (!thread_.joinable()) {
             return;
         }
-        post(SoundRequest::end());
+        post({.kind = SoundRequest::Kind::End});
         std::unique_lock lock(queue_->mutex);
         if (queue_->changed.wait_for(lock, kThreadEndWait, [this] { return queue_->ended; })) {
             lock.unlock();
             thread_.join();
         } else {
-            thread_.detach();  // the server stalls; the process must still end
+            queue_->now = nullptr;  // the server stalls; the process must still end
+            thread_.detach();
         }
     }
+    EventSoundPlayer(const EventSoundPlayer&) = delete;
+    EventSoundPlayer& operator=(const EventSoundPlayer&) = delete;
 
     void post(SoundRequest request) {
-        request.asked = SteadyClock::now();
+        if (request.kind == SoundRequest::Kind::Play) {
+            request.deadlineMs = queue_->now() + kCueStaleAfterMs;
+        }
         {
             const std::lock_guard lock(queue_->mutex);
             queue_->requests.push_back(std::move(request));
@@ -249,10 +82,17 @@ class EventSoundPlayer {
         std::condition_variable changed;
         std::deque<SoundRequest> requests;
         bool ended = false;
+        MillisecondClock now;  // empty once the owner has left the thread behind
+
+        // The cue is still to be sent: its deadline has not passed.
+        [[nodiscard]] bool inTime(const SoundRequest& request) {
+            const std::lock_guard lock(mutex);
+            return now && now() < request.deadlineMs;
+        }
     };
 
     static void serve(std::shared_ptr<Queue> queue, std::string applicationId) {
-        ServerConnection server(std::move(applicationId));
+        SoundServerConnection server(std::move(applicationId));
         for (;;) {
             SoundRequest request;
             {
@@ -269,11 +109,13 @@ class EventSoundPlayer {
                     server.forget(request.id);
                     break;
                 case SoundRequest::Kind::Play:
-                    if (!isStale(request.asked)) {
-                        server.play(request.id, request.asked);
-                        // A server that stalled while it took the request would sound it
-                        // late, when it goes on.
-                        if (isStale(request.asked)) {
+                    // A play request sent to a server that has stalled is carried out when it
+                    // goes on, however late, and on PulseAudio faster than a cancel can follow
+                    // it. So the server is first asked whether it answers, and a cue that is
+                    // late by then is not sent; one that the server took late is cut off.
+                    if (queue->inTime(request) && server.answers() && queue->inTime(request)) {
+                        server.play(request.id);
+                        if (!queue->inTime(request)) {
                             server.cancel(request.id);
                         }
                     }
@@ -292,7 +134,7 @@ class EventSoundPlayer {
     }
 
     std::string applicationId_ = QGuiApplication::desktopFileName().toStdString();
-    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
+    std::shared_ptr<Queue> queue_;
     std::thread thread_;
 };
 
@@ -303,24 +145,24 @@ class EventSound : public Sound {
     EventSound(std::shared_ptr<EventSoundPlayer> player, std::uint32_t id, Sample sample,
                std::int64_t lengthMs, MillisecondClock now)
         : player_(std::move(player)), id_(id), timing_(lengthMs, std::move(now)) {
-        player_->post(SoundRequest::cache(id_, std::move(sample)));
+        player_->post({.kind = SoundRequest::Kind::Cache, .id = id_, .sample = std::move(sample)});
     }
     ~EventSound() override {
         if (timing_.playing()) {
-            player_->post(SoundRequest::cancel(id_));
+            player_->post({.kind = SoundRequest::Kind::Cancel, .id = id_});
         }
-        player_->post(SoundRequest::forget(id_));
+        player_->post({.kind = SoundRequest::Kind::Forget, .id = id_});
     }
     EventSound(const EventSound&) = delete;
     EventSound& operator=(const EventSound&) = delete;
 
     void playFromStart() override {
-        player_->post(SoundRequest::play(id_));
+        player_->post({.kind = SoundRequest::Kind::Play, .id = id_});
         timing_.playFromStart();
     }
     [[nodiscard]] bool playing() const override { return timing_.playing(); }
     void stop() override {
-        player_->post(SoundRequest::cancel(id_));
+        player_->post({.kind = SoundRequest::Kind::Cancel, .id = id_});
         timing_.stop();
     }
 
@@ -330,24 +172,11 @@ class EventSound : public Sound {
     TimedSound timing_;
 };
 
-// The name of a file's samples in the sound server's cache, which all its clients share: one
-// for each file and version of it, so that another timer's cue of the same name, or the file
-// changed since, is never played in its place.
-std::string cacheName(const struct stat& file) {
-    const std::size_t hash = std::hash<std::string>{}(
-        std::to_string(file.st_dev) + ':' + std::to_string(file.st_ino) + ':' +
-        std::to_string(file.st_size) + ':' + std::to_string(file.st_mtim.tv_sec) + '.' +
-        std::to_string(file.st_mtim.tv_nsec));
-    char name[32];
-    std::snprintf(name, sizeof name, "zorabo-%016zx", hash);
-    return name;
-}
-
 }  // namespace
 
 EventSoundBackend::EventSoundBackend(std::vector<std::filesystem::path> searchFolders,
                                      MillisecondClock now)
-    : player_(std::make_shared<EventSoundPlayer>()),
+    : player_(std::make_shared<EventSoundPlayer>(now)),
       searchFolders_(std::move(searchFolders)),
       now_(std::move(now)) {}
 
@@ -358,18 +187,13 @@ std::unique_ptr<Sound> EventSoundBackend::open(const std::string& fileName) {
     if (!file) {
         return nullptr;
     }
-    const auto info = readWaveInfo(*file);
-    if (!info) {
+    auto wave = openWave(*file);
+    if (!wave) {
         return nullptr;
     }
-    auto handle = std::make_shared<const FileHandle>(
-        ::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (handle->fd() < 0 || ::fstat(handle->fd(), &status) != 0) {
-        return nullptr;
-    }
-    return std::make_unique<EventSound>(
-        player_, ++lastId_, Sample{std::move(handle), cacheName(status)}, info->lengthMs(), now_);
+    return std::make_unique<EventSound>(player_, ++lastId_,
+                                        sampleOf(std::move(wave->file), wave->status),
+                                        wave->info.lengthMs(), now_);
 }
 
 std::optional<std::filesystem::path> EventSoundBackend::locate(const std::string& fileName) const {

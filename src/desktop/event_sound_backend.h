@@ -16,8 +16,7 @@ namespace zorabo {
 
 class EventSoundPlayer;
 
-// Sounds through the desktop's event-sound library (libcanberra) on the PulseAudio protocol,
-// which PulseAudio and PipeWire's pipewire-pulse both speak. A file name is looked for in
+// Sounds through the sound server (see SoundServerConnection). A file name is looked for in
 // each search folder in turn, exactly as written; the first file of that name must be a wave
 // file for the open to succeed. The file is held open from then on and handed to the sound
 // server by its descriptor, so neither a folder name that is not UTF-8 nor a folder renamed
@@ -25,10 +24,10 @@ class EventSoundPlayer;
 //
 // A sound plays for the length its header gives, by the clock given: whether the sound
 // server took it is never waited for. The server is spoken to on a thread of its own,
-// connected when the first sound is opened and again after it went away; each time, the
-// sounds' samples are put in its cache, so that a cue is played by their name. A missing, starting
-// or stalled server costs the cues that fall due meanwhile and never a tick; a cue that the server
-// takes more than half a second late is not heard.
+// connected when the first sound is opened and again after it went away. A missing, starting
+// or stalled server costs the cues that fall due meanwhile and never a tick; a cue that the
+// server takes more than half a second late by the clock given is not heard. The clock is
+// read on that thread too.
 class EventSoundBackend : public SoundBackend {
   public:
     explicit EventSoundBackend(std::vector<std::filesystem::path> searchFolders,

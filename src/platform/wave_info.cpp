@@ -2,7 +2,6 @@
 #include "platform/wave_info.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,26 +137,30 @@ std::optional<WaveInfo> parseWaveInfo(std::string_view bytes) {
     return readWaveInfo(r);
 }
 
-std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+std::optional<OpenedWave> openWave(const std::filesystem::path& file) {
+    OpenedWave wave;
+    wave.file.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int fd = wave.file.get();
+    if (!wave.file.valid() || ::fstat(fd, &wave.status) != 0 || !S_ISREG(wave.status.st_mode) ||
+        static_cast<std::uintmax_t>(wave.status.st_size) > kCueFileLimit) {
         return std::nullopt;
     }
-    const struct Closing {
-        int fd;
-        ~Closing() { ::close(fd); }
-    } closing{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uintmax_t>(status.st_size) > kCueFileLimit) {
-        return std::nullopt;
-    }
-    FieldReader r(static_cast<std::uint64_t>(status.st_size),
+    FieldReader r(static_cast<std::uint64_t>(wave.status.st_size),
                   [fd](std::uint64_t offset, std::span<char> into) {
                       return ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset)) ==
                              static_cast<ssize_t>(into.size());
                   });
-    return readWaveInfo(r);
+    const auto info = readWaveInfo(r);
+    if (!info) {
+        return std::nullopt;
+    }
+    wave.info = *info;
+    return wave;
+}
+
+std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file) {
+    const auto wave = openWave(file);
+    return wave ? std::optional(wave->info) : std::nullopt;
 }
 
 }  // namespace zorabo

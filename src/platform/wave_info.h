@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+
+#include "platform/descriptor.h"
 
 namespace zorabo {
 
@@ -35,8 +39,19 @@ struct WaveInfo {
 // taken, so that nothing of it is read.
 inline constexpr std::uintmax_t kCueFileLimit = std::uintmax_t{8} << 20;
 
-// The header of the named file, which must be a regular file of at most kCueFileLimit
-// bytes. Opening never waits.
+// A wave file held open, with its status and header as read from that one descriptor: a
+// file put in its place later changes none of them.
+struct OpenedWave {
+    Descriptor file;
+    struct stat status {};
+    WaveInfo info;
+};
+
+// Opens the named file, which must be a regular wave file of at most kCueFileLimit bytes.
+// Opening never waits.
+[[nodiscard]] std::optional<OpenedWave> openWave(const std::filesystem::path& file);
+
+// The header of the named file, as openWave() reads it.
 [[nodiscard]] std::optional<WaveInfo> readWaveInfo(const std::filesystem::path& file);
 
 }  // namespace zorabo

@@ -3,12 +3,21 @@
 // What every backend does is in the contract suite.
 #include "desktop/event_sound_backend.h"
 
+#include <canberra.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
+#include <stop_token>
+#include <thread>
+#include <utility>
 
 #include "envelope.h"
 #include "scratch_folder.h"
@@ -33,18 +42,36 @@ class EventSoundBackendTest : public ::testing::Test {
     ScratchFolder folders{"zorabo-qtsound"};
     std::filesystem::path first = folders / "current";
     std::filesystem::path second = folders / "data";
-    std::int64_t now = 5000;
-    EventSoundBackend backend{{first, second}, [this] { return now; }};
+    std::atomic<std::int64_t> now = 5000;  // read by the sound thread too
+    EventSoundBackend backend{{first, second}, [this] { return now.load(); }};
 };
 
 // How long a sound plays by the backend's clock, up to 2 s.
-std::int64_t playingTime(Sound& sound, std::int64_t& now) {
+std::int64_t playingTime(Sound& sound, std::atomic<std::int64_t>& now) {
     sound.playFromStart();
     const std::int64_t start = now;
     while (sound.playing() && now < start + 2000) {
         ++now;
     }
     return now - start;
+}
+
+// The files this process holds open, as (device, inode).
+std::multiset<std::pair<dev_t, ino_t>> openFiles() {
+    std::multiset<std::pair<dev_t, ino_t>> files;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat status {};
+        if (::stat(fd.path().c_str(), &status) == 0) {
+            files.emplace(status.st_dev, status.st_ino);
+        }
+    }
+    return files;
+}
+
+std::pair<dev_t, ino_t> fileOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return {status.st_dev, status.st_ino};
 }
 
 TEST_F(EventSoundBackendTest, LooksInEachFolderInTurn) {
@@ -69,6 +96,42 @@ TEST_F(EventSoundBackendTest, FirstFileOfTheNameMustBeAWaveFile) {
     const auto chime = backend.open("chime.WAV");  // a folder is no file: looked for further
     ASSERT_TRUE(chime);
     EXPECT_EQ(playingTime(*chime, now), 900);
+}
+
+// The file is put in place of another while sounds are opened: each sound lasts as long as
+// the file it holds says, never the length of the one that was there a moment before.
+TEST_F(EventSoundBackendTest, ASoundLastsAsLongAsTheFileItHolds) {
+    writeSilentWave(second / "short.wav", 300);
+    writeSilentWave(second / "long.wav", 900);
+    const auto shortFile = fileOf(second / "short.wav");
+    const auto longFile = fileOf(second / "long.wav");
+    const auto heldCues = [&] {
+        const auto files = openFiles();
+        return files.count(shortFile) + files.count(longFile);
+    };
+    std::filesystem::create_hard_link(second / "short.wav", first / "DING.WAV");
+    const std::jthread replacing([this](const std::stop_token& stop) {
+        const std::filesystem::path next = first / "next.wav";
+        while (!stop.stop_requested()) {
+            for (const char* name : {"short.wav", "long.wav"}) {
+                // A rename onto a name of the same file does nothing and leaves `next`.
+                ::unlink(next.c_str());
+                if (::link((second / name).c_str(), next.c_str()) == 0) {
+                    std::filesystem::rename(next, first / "DING.WAV");
+                }
+            }
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heldCues() == 0; }))
+            << "a closed sound's file stays open";
+        auto ding = backend.open("DING.WAV");
+        ASSERT_TRUE(ding);
+        const auto files = openFiles();
+        ASSERT_EQ(files.count(shortFile) + files.count(longFile), 1u);
+        const std::int64_t expected = files.count(shortFile) == 1 ? 300 : 900;
+        ASSERT_EQ(playingTime(*ding, now), expected) << "opening " << i;
+    }
 }
 
 // No server to reach changes nothing of a sound's timing, and a sound closed while it plays
@@ -256,6 +319,69 @@ TEST_F(EventSoundBackendRecorded, StopAndCloseSilenceAPlayingSound) {
     EXPECT_LE(found[0].endMs, stoppedAt + kLatencyMs);
     EXPECT_GE(found[1].endMs, closedAt - kRecorderLagMs);
     EXPECT_LE(found[1].endMs, closedAt + kLatencyMs);
+}
+
+// Another client of the server has samples in its cache under the name that the backend once
+// asked for before each cue, to learn whether the server answers: they are never heard.
+TEST_F(EventSoundBackendRecorded, AnotherClientsSamplesAreNotHeardWithTheCues) {
+    ca_context* other = nullptr;
+    ASSERT_EQ(ca_context_create(&other), CA_SUCCESS);
+    const std::unique_ptr<ca_context, decltype(&ca_context_destroy)> closing(other,
+                                                                             ca_context_destroy);
+    ASSERT_EQ(ca_context_set_driver(other, "pulse"), CA_SUCCESS);
+    ASSERT_EQ(ca_context_open(other), CA_SUCCESS);
+    const std::string chimeFile = std::string(ZORABO_ASSETS_DIR) + "/chime.WAV";
+    ASSERT_EQ(ca_context_cache(other, CA_PROP_EVENT_ID, "zorabo-no-such-sound",
+                               CA_PROP_MEDIA_FILENAME, chimeFile.c_str(), nullptr),
+              CA_SUCCESS);
+    for (int i = 0; i < 2; ++i) {
+        ding->playFromStart();
+        recordOn(kLatencyMs + kChimeMs + 300);
+    }
+    const auto found = heard();
+    ASSERT_EQ(found.size(), 2u) << describe(found);
+    for (const Burst& cue : found) {
+        EXPECT_NEAR(cue.lengthMs(), kDingMs, kToleranceMs) << describe(found);
+    }
+}
+
+// The number of descriptors this process holds.
+std::size_t openDescriptors() {
+    const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+// A wave file that the backend times but the sound library cannot read (16-bit samples and
+// one byte more) sounds nothing, and its cues leave nothing open behind them.
+TEST_F(EventSoundBackendRecorded, CuesOfAFileTheLibraryCannotReadHoldNothingOpen) {
+    ScratchFolder folder{"zorabo-odd-wave"};
+    writeSilentWave(folder / "ODD.WAV", 300);
+    {
+        std::fstream odd(folder / "ODD.WAV", std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(odd), {}};
+        const auto setU32 = [&](std::size_t at, std::size_t value) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+            }
+        };
+        setU32(40, bytes.size() - 44 + 1);  // the data chunk, one byte over whole samples
+        bytes += std::string(2, '\0');      // that byte and the chunk's padding
+        setU32(4, bytes.size() - 8);
+        odd.seekp(0);
+        odd << bytes;
+    }
+    EventSoundBackend oddBackend{{folder.path(), ZORABO_ASSETS_DIR}};
+    const auto odd = oddBackend.open("ODD.WAV");
+    const auto mark = oddBackend.open("DING.WAV");  // heard: the requests before it are done
+    ASSERT_TRUE(odd && mark);
+    odd->playFromStart();
+    ASSERT_NO_FATAL_FAILURE(playUntilHeard(*mark));
+    const std::size_t held = openDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        odd->playFromStart();
+        ASSERT_NO_FATAL_FAILURE(playUntilHeard(*mark));
+    }
+    EXPECT_EQ(openDescriptors(), held);
 }
 
 // A timer that ends while its cue plays (Ctrl+Q at a page turn) leaves the server well: it

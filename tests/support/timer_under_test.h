@@ -70,6 +70,8 @@ class TimerUnderTest {
     // without gdb.
     [[nodiscard]] std::string threadStacks() const;
     [[nodiscard]] const std::string& windowId() const { return window_; }
+    // The running program's process id; -1 before start().
+    [[nodiscard]] pid_t pid() const { return program_ ? program_->pid() : -1; }
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_.path(); }
 
   private:
