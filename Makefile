@@ -56,8 +56,10 @@ tsan: setup
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-# The Debian package, built by dpkg-buildpackage in a copy of the tree: build/deb/*.deb
-deb: setup
+# The Debian source and binary packages, built by dpkg-buildpackage in a copy of the tree
+# (build/deb/*.dsc, *.deb), after installing the Build-Depends and nothing more.
+deb:
+	@tools/setup.sh package
 	tools/build-deb.sh build/deb
 
 format:

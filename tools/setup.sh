@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tools/setup.sh [run|test]
+# tools/setup.sh [run|test|package]
 # Installs the Debian packages of tools/debian-packages that are missing: `run` those of its
 # [run] section (what building and running the timer need), `test` (the default) those and
 # then those of its [test] section. `tools/setup.sh --list run|test` prints the names it
-# would look for on this machine, one a line, and installs nothing.
+# would look for on this machine, one a line, and installs nothing. `package` installs what
+# the package build needs and nothing else: the Build-Depends of debian/control, as Debian's
+# own builders do (apt-get build-dep on the tree).
 # The tests' packages leave the user services that start at every user's login (the links
 # under /etc/systemd/user, the autostart entries of /etc/xdg/autostart) as they were: the
 # tests start their sound servers and desktop services themselves, and a desktop keeps the
@@ -20,8 +22,9 @@ what=${1-test}
 case $what in
 run) sections=run ;;
 test) sections="run test" ;;
+package) sections="" ;;
 *)
-    echo "usage: $0 [--list] [run|test]" >&2
+    echo "usage: $0 [--list] [run|test|package]" >&2
     exit 2
     ;;
 esac
@@ -72,6 +75,15 @@ resolved() {
 
 if $list_only; then
     for section in $sections; do listed "$section"; done | resolved
+    exit 0
+fi
+
+if [ "$what" = package ]; then
+    # dpkg-checkbuilddeps comes with dpkg-dev, itself a build dependency (build-essential).
+    if ! (cd "$here/.." && dpkg-checkbuilddeps) >/dev/null 2>&1; then
+        apt_update
+        (cd "$here/.." && $sudo apt-get build-dep -y -q -o DPkg::Lock::Timeout=900 ./)
+    fi
     exit 0
 fi
 

@@ -27,7 +27,7 @@ bool active(QWidget& window) {
 }
 
 // Waits for the window to become the active one, up to the bound, flags it for attention
-// where it has not, and tells `done`. Lives as a child of the window, so that it is gone,
+// where it has not (on X11), and tells `done`. Lives as a child of the window, so that it is gone,
 // uncalled, with it.
 void awaitActivation(QWidget& window, std::function<void(Raised)> done) {
     auto* look = new QTimer(&window);
@@ -40,11 +40,12 @@ void awaitActivation(QWidget& window, std::function<void(Raised)> done) {
         }
         look->stop();
         look->deleteLater();
-        if (!isActive) {
+        const bool x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr;
+        if (!isActive && x11) {
             QApplication::alert(&window);
         }
         if (done) {
-            done(isActive ? Raised::Active : Raised::Attention);
+            done(isActive ? Raised::Active : x11 ? Raised::Attention : Raised::Kept);
         }
     });
     look->start(kLookEveryMs);

@@ -11,6 +11,7 @@ namespace zorabo {
 enum class Raised {
     Active,     // it is the active window, on the workspace the reader is on
     Attention,  // the window manager kept it where it was; it is flagged for attention
+    Kept,       // the compositor kept it where it was, and nothing flags it (Wayland)
     Hidden,     // the window is not on the screen (yet), nothing was done
 };
 
@@ -20,8 +21,9 @@ enum class Raised {
 // or the notification service gave for the request: on X11 a startup id, whose startup
 // notification ends here and whose time goes with the request; on Wayland an
 // xdg-activation token. Where the window does not become active in a moment, it is
-// flagged for attention. `done` learns which came of it, after the window manager's
-// answer; it is not called when the window is gone before that.
+// flagged for attention on X11; Qt's Wayland platform has no such flag (an alert does
+// nothing there), so on Wayland it is only kept where it is. `done` learns which came of it, after
+// the window manager's answer; it is not called when the window is gone before that.
 void bringToFront(QWidget& window, const QString& activationToken = {},
                   std::function<void(Raised)> done = {});
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/desktop_notice.h"
 
+#include <QByteArray>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QVariantMap>
@@ -20,12 +22,27 @@ const QString kOfferedAction = QStringLiteral("offered");
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
+
+// An image as the service takes it: width, height, bytes from one row to the next, whether
+// there is alpha, bits per sample and samples per pixel, then the pixels, red first.
+QVariant imageData(const QImage& image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QDBusArgument data;
+    data.beginStructure();
+    data << qint32{rgba.width()} << qint32{rgba.height()}
+         << static_cast<qint32>(rgba.bytesPerLine()) << true << qint32{8} << qint32{4}
+         << QByteArray(reinterpret_cast<const char*>(rgba.constBits()),
+                       static_cast<qsizetype>(rgba.sizeInBytes()));
+    data.endStructure();
+    return QVariant::fromValue(data);
+}
 }  // namespace
 
-DesktopNotice::DesktopNotice(QDBusConnection bus, QString icon,
+DesktopNotice::DesktopNotice(QDBusConnection bus, NoticeLook look,
                              std::function<void(const QString&)> invoked)
     : bus_(std::move(bus)),
-      icon_(std::move(icon)),
+      look_(std::move(look)),
+      image_(imageData(look_.icon)),
       invoked_(std::move(invoked)),
       owner_(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
     // From any sender: naming the service would make the bus connection look up its owner
@@ -71,13 +88,14 @@ void DesktopNotice::show(const QString& summary, const QString& body) {
 }
 
 void DesktopNotice::notify(int number, const QString& summary, const QString& body, bool offered) {
-    QStringList actions{kDefaultAction, summary};
+    QStringList actions{kDefaultAction, look_.openLabel};
     if (offered) {
         actions << kOfferedAction << actionLabel_;
     }
     QDBusMessage message = call(QStringLiteral("Notify"));
-    message << summary << shown_ << icon_ << summary << body << actions
+    message << summary << shown_ << look_.iconName << summary << body << actions
             << QVariantMap{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
+                           {QStringLiteral("image-data"), image_},
                            {QStringLiteral("suppress-sound"), true}}
             << qint32{-1};
     send(message, [this, number](const QDBusMessage& answer) {

@@ -5,11 +5,22 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace zorabo {
+
+// What the program's notification shows of it.
+struct NoticeLook {
+    QString iconName;  // the program's icon in the desktop's icon theme
+    // The icon itself, for a desktop whose theme has not the name (the program run from its
+    // build folder): sent along as the notification's image.
+    QImage icon;
+    QString openLabel;  // the label of the default action, which brings the window back
+};
 
 // The program's one notification on the desktop's notification service
 // (org.freedesktop.Notifications). Nothing here waits for the service: each call goes out
@@ -21,10 +32,10 @@ class DesktopNotice : public QObject {
     Q_OBJECT
 
   public:
-    // `icon` is the name of the program's icon in the desktop's icon theme. `invoked` runs
-    // when the user takes the notification's default action, with the activation token the
-    // service gave for it (empty where it gave none).
-    DesktopNotice(QDBusConnection bus, QString icon, std::function<void(const QString&)> invoked);
+    // `invoked` runs when the user takes the notification's default action, with the
+    // activation token the service gave for it (empty where it gave none).
+    DesktopNotice(QDBusConnection bus, NoticeLook look,
+                  std::function<void(const QString&)> invoked);
     ~DesktopNotice() override;
     DesktopNotice(const DesktopNotice&) = delete;
     DesktopNotice& operator=(const DesktopNotice&) = delete;
@@ -53,7 +64,8 @@ class DesktopNotice : public QObject {
     void failed(const QDBusError& error);
 
     QDBusConnection bus_;
-    QString icon_;
+    NoticeLook look_;
+    QVariant image_;  // the icon as the service takes an image
     std::function<void(const QString&)> invoked_;
     // Another owner of the service knows nothing of the ids the last one gave.
     QDBusServiceWatcher owner_;

@@ -53,6 +53,8 @@ constexpr char answerByte(Raised raised) {
             return '+';
         case Raised::Attention:
             return '!';
+        case Raised::Kept:
+            return '=';
         case Raised::Hidden:
             break;
     }
@@ -136,6 +138,9 @@ bool reportAnswer(char answer) {
             return true;
         case answerByte(Raised::Attention):
             say("; the window manager kept its window where it is, flagged for attention");
+            return true;
+        case answerByte(Raised::Kept):
+            say("; the compositor kept its window where it is");
             return true;
         case answerByte(Raised::Hidden):
             say("; its window is not on the screen yet");

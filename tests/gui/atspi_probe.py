@@ -19,6 +19,9 @@
                                             box's first checked-state event and prints what it
                                             said (1 checked, 0 not) and the box's state then,
                                             separated by a tab; exits 3 when none came
+    atspi_probe.py announced KEY            presses the key (xdotool's name) and prints the
+                                            text of the program's first announcement after
+                                            it; exits 3 when none came
 
 Exits 2 when the program's window is not on the bus (yet).
 """
@@ -100,8 +103,33 @@ def heard(control, way):
     return 0
 
 
+def announced(key):
+    """Presses the key, and what the program announced then."""
+    said = []
+
+    def announcement(event):
+        if event.host_application is not None and event.host_application.name == "zorabo" \
+                and not said:
+            said.append(event.any_data)
+            GLib.idle_add(pyatspi.Registry.stop)
+
+    pyatspi.Registry.registerEventListener(announcement, "object:announcement")
+    subprocess.run(["xdotool", "key", key], check=True)
+    timeout = GLib.timeout_add_seconds(30, pyatspi.Registry.stop)
+    if not said:
+        pyatspi.Registry.start()
+    GLib.source_remove(timeout)
+    pyatspi.Registry.deregisterEventListener(announcement, "object:announcement")
+    if not said:
+        return 3
+    print(said[0])
+    return 0
+
+
 def main(args):
     window = form()
+    if args[0] == "announced":
+        return announced(args[1])
     controls = [window.getChildAtIndex(i) for i in range(window.childCount)]
     command = args[0]
     if command == "tree":

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,13 +19,28 @@
 namespace zorabo::support {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
-using ::testing::EndsWith;
 using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
+
+// How many of the image's pixels are near the colour, in each channel.
+int pixelsLike(const QImage& image, QColor colour) {
+    constexpr int kNear = 60;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) < kNear &&
+                     std::abs(pixel.green() - colour.green()) < kNear &&
+                     std::abs(pixel.blue() - colour.blue()) < kNear;
+        }
+    }
+    return count;
+}
 
 // The program's standard error names `what` in one place, no more.
 void expectSaidOnce(const std::string& said, const std::string& what) {
@@ -38,8 +56,7 @@ class EndNotification : public EndToEndTest<> {
             GTEST_SKIP() << "dunst is not installed";
         }
         EndToEndTest::SetUp();
-        server = std::make_unique<NotificationServer>(
-            *x, std::string(ZORABO_BUILD_FOLDER) + "/icons/48x48/apps");
+        server = std::make_unique<NotificationServer>(*x);
     }
     void TearDown() override {
         other.reset();
@@ -96,7 +113,7 @@ TEST_F(EndNotification, ARunToItsEndPageIsToldOnceAndTheDefaultActionBringsTheTi
     EXPECT_EQ(shown[0].summary, "Zorabo");
     EXPECT_EQ(shown[0].body, "読了ページ 3 ・ 経過時間 00:00:02");
     EXPECT_EQ(shown[0].appName, "Zorabo");
-    EXPECT_THAT(shown[0].icon, EndsWith("/zorabo.png"));
+    EXPECT_EQ(shown[0].icon, "");  // drawn from the image sent, not found by its name
     EXPECT_EQ(shown[0].category, "org.zorabo.Zorabo");  // named its desktop entry
 
     timer->press("ctrl+q");
@@ -124,6 +141,30 @@ TEST_F(EndNotification, ItsSecondActionOpensTheFoldersHistory) {
     ASSERT_FALSE(pid.empty());
     ::kill(std::stoi(pid), SIGTERM);
     timer->clickCloseBox();  // the keys would go to the history, which has the focus
+    expectEnded(0);
+}
+
+// The server's icon theme has not the program's icon, as where it runs from its build folder:
+// the bubble shows the icon the program sends along, in its colours, and its one action says
+// what it does.
+TEST_F(EndNotification, ShowsTheProgramsIconWhereTheIconThemeHasNone) {
+    launchNotified("100,50,1,2,1,0,\"00:00\"\r\n");
+    runToTheEndPage();
+    ASSERT_TRUE(eventuallyDisplayed(1));
+    const QImage bubble = server->bubble();
+    EXPECT_TRUE(bubble.save(
+        QString::fromStdString((artifactFolder() / "notification-bubble.png").string())));
+    // The stopwatch's cyan dial and its red hand; with red and blue swapped they would be
+    // yellow and blue.
+    EXPECT_GT(pixelsLike(bubble, QColor(0, 255, 255)), 100);
+    EXPECT_GT(pixelsLike(bubble, QColor(255, 0, 0)), 3);
+
+    const std::string calls = server->notifyCalls();
+    EXPECT_THAT(calls, ContainsRegex(R"(string "image-data"\s+variant\s+struct \{\s+)"
+                                     R"(int32 48\s+int32 48\s+int32 192\s+boolean true\s+)"
+                                     R"(int32 8\s+int32 4\s+array of bytes)"));
+    EXPECT_THAT(calls, HasSubstr("string \"default\"\n      string \"ウィンドウを表示\""));
+    timer->press("ctrl+q");
     expectEnded(0);
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -209,6 +210,33 @@ TEST_F(ScreenReader, EveryReadOutIsReadInDigitsASpeechEngineSpeaks) {
         EXPECT_TRUE(std::regex_match(value, std::regex(readOut.value))) << value;
         EXPECT_GE(numbersSpoken(value), readOut.numbers) << value;
     }
+    timer->clickCloseBox();
+    expectEnded(0);
+}
+
+// During a run the focus is on STOP, and the interval's keys change a field the reader is
+// not at: each change is announced, with the field's name.
+TEST_F(ScreenReader, AnIntervalChangedFromTheKeysDuringARunIsAnnounced) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    GTEST_SKIP() << "Qt " QT_VERSION_STR " has no accessibility announcement";
+#endif
+    launchOnTheBus("100,50,12,240,10,0,\"00:00\"\r\n");
+    timer->press("space");  // START
+    ASSERT_TRUE(eventually([&] { return timer->showsFocusOn("BUTTON2"); }, milliseconds(5000)));
+    const struct {
+        const char* key;
+        const char* said;
+    } steps[] = {
+        {"Prior", "interval [sec] 11\n"},
+        {"Up", "interval [sec] 12\n"},
+        {"Next", "interval [sec] 11\n"},
+        {"Down", "interval [sec] 10\n"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        EXPECT_EQ(probed({"announced", step.key}), step.said);
+    }
+    timer->press("space");  // STOP
     timer->clickCloseBox();
     expectEnded(0);
 }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,6 +55,54 @@ TEST_F(OnWayland, AShortRunEndsAndTheSavedLineKeepsThePositionRead) {
     EXPECT_THAT(said, testing::HasSubstr("scripted input: close"));
     EXPECT_THAT(readFile(folder / "QX.INI"),
                 testing::AnyOf("321,123,3,3,1,0,\"00:00\"\r\n", "321,123,3,3,1,0,\"00:01\"\r\n"));
+}
+
+// The headless compositor has no seat and so gives no window the focus: a second start in
+// the same folder cannot bring the running timer's window forward, and says no more than
+// that it was kept where it is, for nothing flags a window for attention on Wayland.
+TEST_F(OnWayland, ASecondStartThatCannotRaiseTheWindowSaysItWasKept) {
+    const ScratchFolder runFolder("zorabo-run");
+    const std::filesystem::path& folder = runFolder.path();
+    std::ofstream(folder / "QX.INI", std::ios::binary) << "321,123,12,240,10,0,\"00:00\"\r\n";
+    std::vector<std::string> changes = noSound.environment();
+    changes.insert(changes.end(),
+                   {"WAYLAND_DISPLAY=" + wayland->display(), "XDG_RUNTIME_DIR=" + folder.string(),
+                    "DISPLAY", "QT_QPA_PLATFORM"});
+    const auto start = [&](const std::string& errors) {
+        return std::make_unique<ChildProcess>(Spawn{.args = {ZORABO_PROGRAM},
+                                                    .environment = environmentWith(changes),
+                                                    .folder = folder.string(),
+                                                    .errorFile = (folder / errors).string()});
+    };
+    const auto first = start("first-stderr");
+    // Once the first holds the folder, its socket is in the runtime folder.
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.path().extension() == ".socket") {
+                    return true;
+                }
+            }
+            return false;
+        },
+        milliseconds(30000)))
+        << readFile(folder / "first-stderr");
+
+    // Until the first has shown its window, a second start finds it not on the screen yet.
+    std::string said;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto second = start("second-stderr");
+            const std::optional<int> exitCode = second->waitForExit(milliseconds(15000));
+            said = readFile(folder / "second-stderr");
+            return exitCode == 0 && said.find("not on the screen yet") == std::string::npos;
+        },
+        milliseconds(30000)))
+        << said;
+    EXPECT_THAT(said, testing::HasSubstr("the compositor kept its window where it is\n"));
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("attention")));
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->waitForExit(milliseconds(15000)), 0) << readFile(folder / "first-stderr");
 }
 
 // On a Wayland desktop with XWayland, the program takes the X display, where its window

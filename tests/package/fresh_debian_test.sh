@@ -7,8 +7,10 @@
 # and `make test`. `make run` shows its window on an X server of the test's own outside the
 # root, whose socket is bound in; the window is taken a SCREENSHOT of and the timer ended,
 # and `make run` must have installed exactly what the timer's packages pull in, none of the
-# tests'. The tests' packages that `make test` adds must leave the user services every login
-# starts as they were. Takes many minutes and downloads every package. Exits 77 (skipped)
+# tests'. Then `make deb`, as a packager there runs it, must install exactly the package
+# build's Build-Depends and build the source package beside the binary one. The tests'
+# packages that `make test` adds must leave the user services every login starts as they
+# were. Takes many minutes and downloads every package. Exits 77 (skipped)
 # where it is not run as root, debootstrap or the X tools are not installed or the archive
 # cannot be reached.
 set -u
@@ -174,6 +176,32 @@ added=$(comm -13 <(echo "$before") <(installed))
 }
 echo "   make run installed $(echo "$added" | wc -l) packages for: $run_packages"
 sizes "$scratch/make-run.log"
+
+step "in the chroot: make deb"
+# What apt would install for the Build-Depends, by its own reckoning, before make deb runs.
+build_depends=$(in_root "cd /root/zorabo && apt-get build-dep -s ./" |
+    sed -n 's/^Inst \([^ ]*\) (.*/\1/p' | sort)
+before=$(installed)
+in_root "cd /root/zorabo && make deb" DEB_BUILD_OPTIONS="parallel=${FRESH_JOBS:-4}" \
+    >"$scratch/make-deb.log" 2>&1 || {
+    tail -20 "$scratch/make-deb.log"
+    fail "make deb failed (log: $scratch/make-deb.log)"
+}
+added=$(comm -13 <(echo "$before") <(installed))
+[ "$added" = "$build_depends" ] || {
+    echo "installed by make deb, not by the Build-Depends:"
+    comm -13 <(echo "$build_depends") <(echo "$added")
+    echo "needed by the Build-Depends, not installed by make deb:"
+    comm -23 <(echo "$build_depends") <(echo "$added")
+    fail "make deb installed other packages than the Build-Depends"
+}
+shopt -s nullglob
+built=("$root"/root/zorabo/build/deb/zorabo_*.dsc "$root"/root/zorabo/build/deb/zorabo_*.deb)
+shopt -u nullglob
+[ ${#built[@]} -eq 2 ] || fail "make deb did not build one source and one binary package"
+echo "   make deb installed $(echo "$added" | grep -c .) packages and built:" \
+    "$(basename -a "${built[@]}" | xargs)"
+sizes "$scratch/make-deb.log"
 
 step "in the chroot: make test"
 # The services every user's login starts: the tests' packages leave them as make run's were.

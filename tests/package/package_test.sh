@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # package_test.sh SOURCE-TREE SCRATCH-FOLDER SCREENSHOT
-# Builds the Debian package the way the README says, has lintian check it, installs it with
+# Builds the Debian source and binary packages the way the README says, unpacks the source
+# package and compares it with the tree, has lintian check both, installs the binary one with
 # dpkg into a root of its own under SCRATCH-FOLDER (the machine's own package database and
 # /usr are never touched), starts the timer from the installed desktop entry on an X server
 # of the test's own, and removes the package again. Exits 77 (skipped) where the packaging
@@ -57,8 +58,23 @@ warnings=$(grep -E '(warning|error): ' "$scratch/build.log" | grep -E '^[^ ]+:[0
 shopt -s nullglob
 changes=("$scratch"/deb/zorabo_*.changes)
 packages=("$scratch"/deb/zorabo_*.deb)
+sources=("$scratch"/deb/zorabo_*.dsc)
 [ ${#changes[@]} -eq 1 ] && [ ${#packages[@]} -eq 1 ] || fail "no single zorabo package was built"
+[ ${#sources[@]} -eq 1 ] || fail "no single zorabo source package was built"
 package=${packages[0]}
+grep -qx "Architecture: source $(dpkg-deb --field "$package" Architecture)" "${changes[0]}" ||
+    fail "the build's changes are not of the source and the binary package"
+
+# The source package unpacks (its files match the .dsc's sums) into the tree it was built from,
+dpkg-source -x "${sources[0]}" "$scratch/unpacked" >/dev/null 2>"$scratch/unpack.log" || {
+    cat "$scratch/unpack.log"
+    fail "the source package does not unpack"
+}
+"$source_tree/tools/copy-tree.sh" "$source_tree" "$scratch/copied"
+# but for git's own files, which a source package leaves out.
+files() { (cd "$1" && find . -type f ! -name '.git*' | sort); }
+diff <(files "$scratch/copied") <(files "$scratch/unpacked") ||
+    fail "the source package has other files than the tree"
 
 echo "== lintian"
 lintian --pedantic --info --fail-on error,warning,info,pedantic "${changes[0]}" ||

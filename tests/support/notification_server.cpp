@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace zorabo::support {
@@ -23,18 +24,19 @@ std::string field(const QJsonObject& entry, const char* name) {
 }  // namespace
 
 bool NotificationServer::available() {
-    return onPath("dunst") && onPath("dunstctl") && onPath("dbus-daemon");
+    return onPath("dunst") && onPath("dunstctl") && onPath("dbus-daemon") && onPath("dbus-monitor");
 }
 
-NotificationServer::NotificationServer(const XSession& x, const std::string& iconFolder) {
+NotificationServer::NotificationServer(const XSession& x) : x_(x) {
     const std::string config = (folder_ / "dunstrc").string();
     // The context menu offers each action as a line; the "menu" takes the one chosen.
     const std::string menu = (folder_ / "menu").string();
     std::ofstream(menu) << "#!/bin/sh\nexec grep -F -m1 -f " << (folder_ / "choice").string()
                         << "\n";
     std::filesystem::permissions(menu, std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(folder_ / "no-icons");
     std::ofstream(config) << "[global]\n"
-                          << "    icon_path = " << iconFolder << "\n"
+                          << "    icon_path = " << (folder_ / "no-icons").string() << "\n"
                           << "    dmenu = " << menu << "\n"
                           << "[zorabo]\n"
                           << "    desktop_entry = \"org.zorabo.Zorabo\"\n"
@@ -46,6 +48,21 @@ NotificationServer::NotificationServer(const XSession& x, const std::string& ico
         (folder_ / "bus.log").string(), SessionBus::Activation::None);
     environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()};
     dunstEnvironment_ = changedEnvironment(x.environment(), environment_);
+    const std::string calls = (folder_ / "notify-calls.txt").string();
+    monitor_ = std::make_unique<ChildProcess>(
+        Spawn{.args = {"sh", "-c",
+                       "exec dbus-monitor --address \"$1\" "
+                       "type=method_call,interface=org.freedesktop.Notifications,member=Notify "
+                       ">\"$2\"",
+                       "monitor", bus_->address(), calls},
+              .environment = dunstEnvironment_,
+              .errorFile = (folder_ / "monitor.log").string()});
+    // It prints its first line once it is the bus's monitor.
+    if (!eventually(
+            [&] { return std::filesystem::exists(calls) && std::filesystem::file_size(calls) > 0; },
+            milliseconds(20000))) {
+        throw std::runtime_error("dbus-monitor did not come up");
+    }
     startDunst();
 }
 
@@ -68,6 +85,7 @@ NotificationServer::~NotificationServer() {
         dunst_->signal(SIGCONT);
     }
     dunst_.reset();
+    monitor_.reset();
     bus_.reset();
 }
 
@@ -117,6 +135,21 @@ void NotificationServer::invokeAction(const std::string& label) const {
     if (control({"context"}).exitCode != 0) {
         throw std::runtime_error("dunst showed no context menu");
     }
+}
+
+QImage NotificationServer::bubble() const {
+    const Output windows = x_.tool({"xdotool", "search", "--onlyvisible", "--classname", "Dunst"});
+    const std::string window = windows.text.substr(0, windows.text.find('\n'));
+    if (windows.exitCode != 0 || window.empty()) {
+        throw std::runtime_error("dunst shows no window");
+    }
+    const Output png = x_.tool({"import", "-window", window, "png:-"});
+    return QImage::fromData(QByteArray::fromStdString(png.text), "PNG");
+}
+
+std::string NotificationServer::notifyCalls() const {
+    std::ifstream file(folder_ / "notify-calls.txt");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::vector<NotificationServer::Notification> NotificationServer::closeAllAndHistory() const {

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "runtime/widgets/entry_field.h"
+#include "runtime/widgets/entry_field_accessible.h"
 #include "runtime/widgets/form_fonts.h"
 #include "runtime/widgets/form_label.h"
 #include "runtime/widgets/qt_text.h"
@@ -132,7 +133,11 @@ void showControlText(QWidget& widget, const QString& text) {
     } else if (auto* caption = qobject_cast<QLabel*>(&widget)) {
         caption->setText(text);
     } else if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
+        const bool changed = field->text() != text;
         field->setText(text);
+        if (changed && !field->hasFocus() && field->isActiveWindow()) {
+            announceNewText(*field);
+        }
     } else {
         qobject_cast<QAbstractButton*>(&widget)->setText(text);
     }

@@ -26,7 +26,8 @@ void captionControl(QWidget& label, QWidget& control);
 
 // What the program shows in a control's widget, and reads back from it: the text of a label,
 // an entry field or a button, or the caption of the form's own window; the mark of the check
-// box (0 clear, 1 checked, 2 grey). Showing raises no event.
+// box (0 clear, 1 checked, 2 grey). Showing raises no event. A field's new text shown while
+// another control has the focus is announced to a screen reader.
 void showControlText(QWidget& widget, const QString& text);
 [[nodiscard]] QString controlText(const QWidget& widget);
 void showCheckMark(QWidget& checkBox, Integer mark);

@@ -3,6 +3,7 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QLineEdit>
 
 #include "runtime/widgets/accessible_text_items.h"
 #include "runtime/widgets/entry_field.h"
@@ -133,6 +134,18 @@ QAccessibleInterface* entryFieldInterface(const QString& className, QObject* obj
 
 void installEntryFieldAccessibility() {
     QAccessible::installFactory(entryFieldInterface);
+}
+
+void announceNewText(QLineEdit& field) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The name a reader knows the field by: its caption's, where the form gives it none.
+    const QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&field);
+    const QString name = interface != nullptr ? interface->text(QAccessible::Name) : QString();
+    QAccessibleAnnouncementEvent event(&field, name + QLatin1Char(' ') + field.text());
+    QAccessible::updateAccessibility(&event);
+#else
+    (void)field;
+#endif
 }
 
 }  // namespace zorabo
