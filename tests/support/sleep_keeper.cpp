@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,6 +19,14 @@ const char* const kPortalServices[] = {
     "/usr/share/dbus-1/services/org.freedesktop.impl.portal.desktop.gtk.service",
 };
 const char* const kSessionManager = "/usr/libexec/gnome-session-binary";
+
+// gnome-session up to 45 starts a session through systemd's user manager unless told
+// --builtin; later ones have no such option and start it themselves where the user manager
+// cannot be reached, as on the test's bus, whose systemd service cannot be started.
+bool sessionManagerTakesBuiltin(const std::vector<std::string>& environment) {
+    return runToEnd({kSessionManager, "--help"}, environment).text.find("--builtin") !=
+           std::string::npos;
+}
 
 bool startsMachineServices(Kind kind) {
     return kind == Kind::Gnome || kind == Kind::Xfce;
@@ -166,11 +175,16 @@ void SleepKeeper::startDesktop() {
         std::filesystem::create_directories(sessions);
         std::ofstream(sessions / "zorabo-test.session")
             << "[GNOME Session]\nName=Zorabo test\nRequiredComponents=\n";
-        keepers_.push_back(std::make_unique<ChildProcess>(Spawn{
-            .args = {kSessionManager, "--builtin", "--session=zorabo-test"},
-            .environment = changedEnvironment(
-                environment_, {"XDG_DATA_DIRS=" + (folder_ / "data").string() + ":/usr/share"}),
-            .errorFile = (folder_ / "gnome-session.log").string()}));
+        const std::vector<std::string> environment = changedEnvironment(
+            environment_, {"XDG_DATA_DIRS=" + (folder_ / "data").string() + ":/usr/share"});
+        std::vector<std::string> args = {kSessionManager, "--session=zorabo-test"};
+        if (sessionManagerTakesBuiltin(environment)) {
+            args.emplace_back("--builtin");
+        }
+        keepers_.push_back(std::make_unique<ChildProcess>(
+            Spawn{.args = args,
+                  .environment = environment,
+                  .errorFile = (folder_ / "gnome-session.log").string()}));
         waitForName("org.gnome.SessionManager", "gnome-session.log");
         return;
     }
@@ -185,7 +199,8 @@ void SleepKeeper::startDesktop() {
     waitForName("org.freedesktop.PowerManagement", "xfce4-power-manager.log");
 }
 
-void SleepKeeper::waitForName(const std::string& name, const std::string& log) const {
+void SleepKeeper::waitForName(const std::string& name, const std::string& log) {
+    ChildProcess& service = *keepers_.back();
     const auto owned = [&] {
         return runToEnd({"dbus-send", "--bus=" + bus_->address(), "--print-reply",
                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -193,9 +208,15 @@ void SleepKeeper::waitForName(const std::string& name, const std::string& log) c
                         environment_)
                    .text.find("boolean true") != std::string::npos;
     };
-    if (!eventually(owned, milliseconds(20000))) {
-        throw std::runtime_error(name + " did not come up on the test's bus; it said:\n" +
-                                 readFile(folder_ / log));
+    // A service that ends is not waited for.
+    const auto settled = [&] { return owned() || service.waitForExit(milliseconds(0)); };
+    if (!eventually(settled, milliseconds(20000)) || !owned()) {
+        const std::optional<int> code = service.waitForExit(milliseconds(0));
+        throw std::runtime_error(
+            name +
+            (code ? " was not owned, and its service ended with " + std::to_string(*code)
+                  : " did not come up on the test's bus") +
+            "; it said:\n" + readFile(folder_ / log));
     }
 }
 

@@ -57,8 +57,9 @@ class SleepKeeper {
     [[nodiscard]] std::vector<std::string> lines() const;
     [[nodiscard]] int counted(const std::string& what) const;
     void startDesktop();
-    // Waits for the service that writes `log` in the scratch folder to own `name`.
-    void waitForName(const std::string& name, const std::string& log) const;
+    // Waits for the last keeper started, which writes `log` in the scratch folder, to own
+    // `name`.
+    void waitForName(const std::string& name, const std::string& log);
 
     Kind kind_;
     ScratchFolder folder_{"zorabo-sleep"};
