@@ -61,7 +61,9 @@ std::optional<sockaddr_un> busSocket(std::string_view addresses) {
         }
         if (key.starts_with("abstract=")) {
             // The abstract name is the path's bytes after a leading zero byte.
-            std::optional<sockaddr_un> address = localSocketAddress(" " + unescaped(key.substr(9)));
+            std::string name = unescaped(key.substr(9));
+            name.insert(name.begin(), ' ');
+            std::optional<sockaddr_un> address = localSocketAddress(name);
             if (address) {
                 address->sun_path[0] = '\0';
             }

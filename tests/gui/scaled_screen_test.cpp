@@ -106,8 +106,12 @@ QRect boxOfColour(const QImage& image, QRgb colour) {
 }
 
 std::string describe(const QRect& box) {
-    return "(" + std::to_string(box.left()) + ", " + std::to_string(box.top()) + ") to (" +
-           std::to_string(box.right()) + ", " + std::to_string(box.bottom()) + ")";
+    return QStringLiteral("(%1, %2) to (%3, %4)")
+        .arg(box.left())
+        .arg(box.top())
+        .arg(box.right())
+        .arg(box.bottom())
+        .toStdString();
 }
 
 // The window keeps the size in the screen's pixels it had on the first screen (Qt on X11),
