@@ -87,12 +87,12 @@ class FolderTimer {
             milliseconds(30000));
     }
 
-    // What a second start says once the first has shown its window (until then it finds
-    // it not on the screen yet), and once `until` holds for what it said.
+    // What a second start says once it ends well, the first has shown its window (until then
+    // it finds it not on the screen yet), and `until` holds for what it said.
     [[nodiscard]] std::string secondStart(const std::function<bool(const std::string&)>& until =
                                               [](const std::string&) { return true; }) const {
         std::string said;
-        eventually(
+        const bool settled = eventually(
             [&] {
                 const auto second = start("second-stderr");
                 const std::optional<int> exitCode = second->waitForExit(milliseconds(15000));
@@ -101,7 +101,7 @@ class FolderTimer {
                        until(said);
             },
             milliseconds(30000));
-        return said;
+        return settled ? said : "no second start settled; the last one said: " + said;
     }
 
     // Ends the first as a signal does; its exit code.
