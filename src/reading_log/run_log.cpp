@@ -5,6 +5,25 @@
 
 namespace zorabo {
 
+namespace {
+
+// A stretch of no length yet, at `now`, with the reading as it stands.
+LogRow rowAt(const Reading& reading, WallTime now, SegmentEnd how) {
+    return LogRow{.startedUtc = now.utcSeconds,
+                  .endedUtc = now.utcSeconds,
+                  .utcOffsetSeconds = now.offsetSeconds,
+                  .secondsAtStart = reading.seconds,
+                  .secondsAtEnd = reading.seconds,
+                  .pageAtStart = reading.page,
+                  .pageReached = reading.page,
+                  .startPage = reading.startPage,
+                  .endPage = reading.endPage,
+                  .interval = reading.interval,
+                  .ended = how};
+}
+
+}  // namespace
+
 RunLog::RunLog(int folder, bool enabled) : log_(folder), enabled_(enabled) {
     if (enabled_) {
         (void)log_.recover();
@@ -15,17 +34,7 @@ void RunLog::started(const Reading& reading, WallTime now) {
     if (!enabled_ || open_) {
         return;
     }
-    open_ = LogRow{.startedUtc = now.utcSeconds,
-                   .endedUtc = now.utcSeconds,
-                   .utcOffsetSeconds = now.offsetSeconds,
-                   .secondsAtStart = reading.seconds,
-                   .secondsAtEnd = reading.seconds,
-                   .pageAtStart = reading.page,
-                   .pageReached = reading.page,
-                   .startPage = reading.startPage,
-                   .endPage = reading.endPage,
-                   .interval = reading.interval,
-                   .ended = SegmentEnd::Recovered};
+    open_ = rowAt(reading, now, SegmentEnd::Recovered);
 }
 
 void RunLog::ticking(const Reading& reading, WallTime now) {
@@ -64,17 +73,7 @@ void RunLog::reset(const Reading& before, WallTime now) {
     if (!enabled_ || open_ || (before.seconds == 0 && before.page == before.startPage)) {
         return;
     }
-    (void)log_.append(LogRow{.startedUtc = now.utcSeconds,
-                             .endedUtc = now.utcSeconds,
-                             .utcOffsetSeconds = now.offsetSeconds,
-                             .secondsAtStart = before.seconds,
-                             .secondsAtEnd = before.seconds,
-                             .pageAtStart = before.page,
-                             .pageReached = before.page,
-                             .startPage = before.startPage,
-                             .endPage = before.endPage,
-                             .interval = before.interval,
-                             .ended = SegmentEnd::Reset});
+    (void)log_.append(rowAt(before, now, SegmentEnd::Reset));
 }
 
 // The stretch up to now. A wall clock set back meanwhile, or a count that went back (which

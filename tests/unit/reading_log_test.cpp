@@ -182,8 +182,21 @@ struct Unwritable {
     std::function<void(const fs::path&)> setUp;
     // How the log's place is left: the same before and after the run.
     std::function<std::string(const fs::path&)> logLeft;
-    bool needsRoot = false;  // for another user's file, or a disk of its own
+    bool needsRoot = false;     // for another user's file, or a disk of its own
+    bool needsOwnDisk = false;  // a mount of its own: not in a chroot, nor without root
 };
+
+// Whether a process can have mounts of its own here: a chroot (as a fresh root's build is)
+// cannot make its root private, and an ordinary user cannot mount at all.
+bool ownMountsPossible() {
+    return inChildProcess([] {
+               return std::string(
+                   ::unshare(CLONE_NEWNS) == 0 &&
+                           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                       ? "yes"
+                       : "no");
+           }) == "yes";
+}
 
 constexpr uid_t kNobody = 65534;
 
@@ -257,7 +270,7 @@ const std::vector<Unwritable> kUnwritable{
                 filler.flush()) {
          }
      },
-     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }, true},
+     [](const fs::path& folder) { return kindOf(folder / "reading-log.csv"); }, true, true},
 };
 
 void PrintTo(const Unwritable& c, std::ostream* out) {
@@ -383,6 +396,9 @@ TEST_P(UnwritableLog, NeitherStopsTheTimerNorTouchesTheSettings) {
     const Unwritable& c = GetParam();
     if (c.needsRoot && ::geteuid() != 0) {
         GTEST_SKIP() << "needs root: " << c.what;
+    }
+    if (c.needsOwnDisk && !ownMountsPossible()) {
+        GTEST_SKIP() << "no mounts of its own can be made here: " << c.what;
     }
     const ScratchFolder reference("zorabo-log-reference");
     writeText(reference / "QX.INI", kSettings);
