@@ -11,7 +11,8 @@ namespace zorabo {
 enum class Raised {
     Active,     // it is the active window, on the workspace the reader is on
     Attention,  // the window manager kept it where it was; it is flagged for attention
-    Kept,       // the compositor kept it where it was, and nothing flags it (Wayland)
+    Kept,       // the compositor kept it where it was; Wayland tells no more (KWin flags it
+                // for attention only where it refused a token that came with the request)
     Hidden,     // the window is not on the screen (yet), nothing was done
 };
 
