@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -124,6 +127,14 @@ TEST_P(MovedToAScreenOfAnotherScale, TheFormIsDrawnAtTheScaleOfTheScreenItIsOn) 
                                          std::pair{"RIGHT", "640/170x1024/270+640+0"}}) {
         const Output set = x->tool({"xrandr", "--setmonitor", name, geometry, "none"});
         ASSERT_EQ(set.exitCode, 0) << set.text;
+    }
+    // Xvfb keeps its whole-screen monitor beside the two made here. Qt 6.4 takes the two as
+    // the screens; Qt 6.8 (Debian 13) takes all three, overlapping, and draws the form at 1
+    // on the first one whatever its factor, so the move between two screens is not made
+    // there. Tried on those two versions only.
+    if (QLibraryInfo::version() >= QVersionNumber(6, 8)) {
+        GTEST_SKIP() << "Qt " << qVersion() << " takes Xvfb's whole-screen monitor as a third "
+                     << "screen over the two: " << x->tool({"xrandr", "--listmonitors"}).text;
     }
     const std::string factors = "QT_SCREEN_SCALE_FACTORS=LEFT=" + std::to_string(move.from) +
                                 ";RIGHT=" + std::to_string(move.to) +
